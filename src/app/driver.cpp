@@ -1,0 +1,120 @@
+#include "app/driver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/run_log.h"
+#include "bom/bom_document.h"
+#include "check/similarity.h"
+#include "docs/parts_list_generator.h"
+#include "docs/purchased_list_generator.h"
+#include "docs/specification_generator.h"
+#include "project/project_entry.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: bom2eskd PROJECT.do\n"
+    "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
+    "listed in PROJECT.do into ../out/ beside the project file's folder, with the run log\n"
+    "Tavrin_utf8.log. Canvas templates are read from ../canvas/ under the current folder.\n"
+    "Options: -h, --help    show this text;  --version    show the version.\n";
+
+void print(FILE* to, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+    std::fflush(to);
+}
+
+/// Runs the stages once the log is open; false when a stage stopped the run early.
+bool runStages(const QString& projectPath, const QString& projectDir) {
+    std::vector<ProjectEntry> entries;
+    if (!readProjectFile(projectPath, entries))
+        return false;
+    std::vector<BomDocument> documents;
+    if (!readBomDocuments(entries, documents))
+        return false;
+    if (entries.empty()) {
+        RunLog::line(QString::fromUtf8("ERROR: В файле проекта нет ни одной допустимой записи;"));
+        return false;
+    }
+    std::vector<Element> purchased;
+    expandBlocks(documents, purchased);
+    for (const BomDocument& document : documents) {
+        PartsListGenerator generator(projectDir, document);
+        generator.run();
+    }
+    for (const BomDocument& document : documents) {
+        SpecificationGenerator generator(projectDir, document);
+        generator.run();
+    }
+    PurchasedListGenerator purchasedList(projectDir, purchased, entries.front().decimalNumber);
+    purchasedList.writeSheet();
+    purchasedList.writeTextList();
+    purchasedList.writeOrderList();
+    checkSimilarity(purchased);
+    return true;
+}
+
+}  // namespace
+
+int runDriver(const QStringList& arguments) {
+    RunLog::codec = RunLog::windows1251();
+    RunLog::reset();
+    if (arguments.size() == 1 &&
+        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+        print(stdout, QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+        print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
+        return 0;
+    }
+    if (arguments.size() != 1) {
+        print(stdout, QStringLiteral("ERROR: Not input file name\n"));
+        print(stdout, QStringLiteral("Usage: bom2eskd PROJECT.do (bom2eskd --help for more)\n"));
+        return 1;
+    }
+
+    const QString projectPath = arguments[0];
+    const QString projectDir = QFileInfo(projectPath).absolutePath();
+    const QString logPath = projectDir + QStringLiteral("/../out/Tavrin_utf8.log");
+    QFile logFile(logPath);
+    if (QFileInfo(logPath).isDir() ||
+        !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
+        return 1;
+    }
+    QTextStream logStream(&logFile);
+    platform::setLogEncoding(logStream);
+    RunLog::stream = &logStream;
+
+    if (!runStages(projectPath, projectDir))
+        RunLog::markFailed();
+
+    logStream.flush();
+    RunLog::stream = nullptr;
+    logFile.close();
+
+    const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
+    const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
+    print(stdout, QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
+    print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
+                      .arg(logShown)
+                      .arg(RunLog::errorLines())
+                      .arg(RunLog::warningLines()));
+    if (RunLog::failed()) {
+        print(stderr, QStringLiteral("bom2eskd: the run ended with errors: documents are missing "
+                                     "or incomplete; see %1\n")
+                          .arg(logShown));
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+/// The one file layer of the program: reading inputs in text mode, atomic replacement of
+/// outputs, directory checks. Platform differences and test-only fault injection live here.
+namespace files {
+
+/// Reads a whole input file as Windows text mode reads it: each CR LF pair becomes one LF,
+/// a lone CR stays. False when the file cannot be opened (missing, a directory, unreadable).
+bool readTextFile(const QString& path, QByteArray& content);
+
+/// Whether a directory stands at the path.
+bool isDirectory(const QString& path);
+
+/// Walks the lines of text read by readTextFile(); each line keeps its LF, and a last line
+/// without one is a line too.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& content) : content_(content) {}
+    /// Sets `line` to the next line; false at the end.
+    bool next(QByteArray& line);
+
+private:
+    const QByteArray& content_;
+    int position_ = 0;
+};
+
+/// An output that replaces its target atomically: written to a temporary file beside it and
+/// renamed over the target by commit(). An earlier file stays as it was unless commit succeeds.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// Creates the temporary file; false when the target is a directory or it cannot be made.
+    bool open();
+    /// Appends bytes; a failure is remembered and reported by commit().
+    void write(const QByteArray& bytes);
+    /// Renames the temporary file over the target; false when a write or the rename failed
+    /// (the temporary file is then removed and the target untouched).
+    bool commit();
+    /// Drops the temporary file without touching the target.
+    void cancel();
+
+private:
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    bool writeFailed_ = false;
+    qint64 written_ = 0;
+};
+
+}  // namespace files

@@ -1,0 +1,49 @@
+#include "app/run_log.h"
+
+#include <QTextCodec>
+#include <QTextStream>
+
+QTextCodec* RunLog::codec = nullptr;
+QTextStream* RunLog::stream = nullptr;
+
+namespace {
+bool runFailed = false;
+int errorCount = 0;
+int warningCount = 0;
+}  // namespace
+
+void RunLog::line(const QString& text) {
+    if (text.startsWith(QLatin1String("ERROR: ")))
+        ++errorCount;
+    else if (text.startsWith(QLatin1String("WARNING : ")))
+        ++warningCount;
+    if (stream)
+        *stream << text << Qt::endl;
+}
+
+void RunLog::emptyLine() { line(QString()); }
+
+void RunLog::banner() { line(QString(73, QLatin1Char('#'))); }
+
+void RunLog::start() { line(QStringLiteral("START {")); }
+
+void RunLog::end() { line(QStringLiteral("} END ")); }
+
+void RunLog::markFailed() { runFailed = true; }
+
+bool RunLog::failed() { return runFailed; }
+
+int RunLog::errorLines() { return errorCount; }
+
+int RunLog::warningLines() { return warningCount; }
+
+void RunLog::reset() {
+    runFailed = false;
+    errorCount = 0;
+    warningCount = 0;
+}
+
+QTextCodec* RunLog::windows1251() {
+    static QTextCodec* const cp1251 = QTextCodec::codecForName("Windows-1251");
+    return cp1251;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QTextCodec;
+class QTextStream;
+
+/// The process-wide run log: the Windows-1251 codec and the stream into the log file.
+/// Every stage writes its lines here; the counters feed the console summary and the exit status.
+class RunLog {
+public:
+    /// The Windows-1251 codec: decodes inputs and encodes documents.
+    static QTextCodec* codec;
+    /// The stream into the run log; null before the log is open and after it is closed.
+    static QTextStream* stream;
+
+    /// Writes one line and ends it (the end also flushes); counts error and warning lines.
+    static void line(const QString& text);
+    /// Writes an empty line.
+    static void emptyLine();
+    /// Writes the banner: a line of 73 '#'.
+    static void banner();
+    /// Writes "START {".
+    static void start();
+    /// Writes "} END " (with its trailing blank).
+    static void end();
+
+    /// Notes that the run left a document missing or incomplete: the exit status becomes 2.
+    static void markFailed();
+    /// Whether markFailed() was called since the last reset().
+    static bool failed();
+    /// Lines written that begin with "ERROR: ".
+    static int errorLines();
+    /// Lines written that begin with "WARNING : ".
+    static int warningLines();
+    /// Clears the failure flag and the counters (a new run, or a test).
+    static void reset();
+
+    /// The Windows-1251 codec, looked up once by name.
+    static QTextCodec* windows1251();
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+/// Captures the run log of the code under test in memory for the lifetime of the object.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    /// Everything logged so far.
+    QString text();
+    /// The lines logged so far (split at LF, without the last empty piece).
+    QStringList lines();
+
+private:
+    QString buffer_;
+    QTextStream stream_;
+};
+
+/// Windows-1251 bytes of a text.
+QByteArray cp1251(const QString& text);
+/// Text of Windows-1251 bytes.
+QString fromCp1251(const QByteArray& bytes);
+/// Writes bytes to a file, creating its folders; fails the test on error.
+void writeFile(const QString& path, const QByteArray& bytes);
+/// Reads a whole file's bytes (empty when missing).
+QByteArray readFile(const QString& path);
+
+/// Result of one run of the real program.
+struct RunResult {
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+/// Runs the built bom2eskd with the arguments in `workingDir`, with the given environment
+/// additions ("NAME=value").
+RunResult runProgram(const QStringList& arguments, const QString& workingDir,
+                     const QStringList& environment = {});
+/// Folder with the source tree and the build tree.
+QString sourceDir();
+QString buildDir();
