@@ -1,0 +1,183 @@
+#include "bom/bom_document.h"
+
+#include <QHash>
+#include <QTextCodec>
+
+#include "app/files.h"
+#include "app/run_log.h"
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const kReadingHelp[] = {
+    R"x(#########################################################################)x",
+    R"x(###      Считываем содержимое *.bom - файлов, перечисленных выше      ###)x",
+    R"x(#########################################################################)x",
+    R"x(### Справочная информация :                                           ###)x",
+    R"x(###                                                                   ###)x",
+    R"x(###    Как показывает практика, недостаточно указывать на             ###)x",
+    R"x(### принципиальной схеме только покупные изделия, обозначенные        ###)x",
+    R"x(### позиционными обозначениями. Существуют покупные изделия, которые  ###)x",
+    R"x(### не фигурируют в схеме, но фигурируют в сборке и спецификации      ###)x",
+    R"x(### (экраны, колпачки для соединителей и др..).                       ###)x",
+    R"x(###    Если придерживаться классических правил, то как показывает     ###)x",
+    R"x(### практика, легко забыть включить в заказ эти покупные изделия.     ###)x",
+    R"x(### Удобно создавать малозаметное УГО для таких элементов (в виде     ###)x",
+    R"x(### точки) и располагать их, скажем, в левом нижнем углу первой       ###)x",
+    R"x(### страницы схемы на рамке. В этом случае, элементы фигурируют       ###)x",
+    R"x(### в *.bom - файлах.                                                 ###)x",
+    R"x(###    Существует и обратный случай, когда элемент на схеме не        ###)x",
+    R"x(### является покупным (паяные контакты, контрольные точки). В этом    ###)x",
+    R"x(### случае, хоть элемент и фигурирует в *.bom - файле, но не должен   ###)x",
+    R"x(### проявляться в перечне, спецификации, ведомости покупных.          ###)x",
+    R"x(###    Для выше приведённых случаев, зарезервированы следующие        ###)x",
+    R"x(### буквосочетания позиционных обозначений:                           ###)x",
+    R"x(### "KT" - Контрольные точки (так обозначаются в некоторых            ###)x",
+    R"x(###      нормоконтролях) не фигурируют в текстовых документах;        ###)x",
+    R"x(### "0" - "9" (позиционные обозначения, начинающиеся с цифры) -       ###)x",
+    R"x(###      Паяные контакты не фигурируют в текстовых документах;        ###)x",
+    R"x(### "REF", "REF_P", "REF_G"  - Реперные знаки (приходится             ###)x",
+    R"x(###      указывать на схемах, иначе P-CAD ругается при                ###)x",
+    R"x(###      проверке нетлистов) не фигурируют в текстовых документах;    ###)x",
+    R"x(### "UNUZED" - Не фигурируют в текстовых документах                   ###)x",
+    R"x(### "COMPO" - Под элементы, которые должны фигурировать в             ###)x",
+    R"x(###      спецификации и ведомости покупных, и не должны фигурировать  ###)x",
+    R"x(###      в перечне элементов (экраны, колпачки, радиаторы, крепёж..). ###)x",
+    R"x(#########################################################################)x",
+};
+
+const char* const kExpansionHeader[] = {
+    R"x(#########################################################################)x",
+    R"x(###   В список включается содержимое блоков (для ведомости покупных)  ###)x",
+    R"x(#########################################################################)x",
+    R"x(### Справочная информация :                                           ###)x",
+    R"x(###                                                                   ###)x",
+    R"x(### Предполагается, что нужно составить ведомость покупных, в которую ###)x",
+    R"x(### войдут все покупные элементы, перечисленные во всех     *.bom -   ###)x",
+    R"x(### файлах, подключенных к проекту, в соответствующем количестве.     ###)x",
+    R"x(#########################################################################)x",
+};
+
+/// Reads one report into `document`; false when it cannot be opened.
+bool readReport(const ProjectEntry& entry, BomDocument& document) {
+    QByteArray content;
+    const bool opened = files::readTextFile(entry.bomPath, content);
+    RunLog::emptyLine();
+    RunLog::line(QString(73, QLatin1Char('-')));
+    if (!opened) {
+        RunLog::line(u("ERROR: Не могу открыть \"") + entry.bomPath + u("\" файл;"));
+        return false;
+    }
+    RunLog::line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    files::LineReader reader(content);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        Element element(RunLog::codec->toUnicode(bytes), entry.decimalNumber, entry.format);
+        if (element.status == Accepted)
+            document.elements.push_back(element);
+        else
+            RunLog::line(u("   Удаляем элемент :  ") + element.toLogText());
+    }
+    RunLog::line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    return true;
+}
+
+}  // namespace
+
+bool readBomDocuments(const std::vector<ProjectEntry>& entries,
+                      std::vector<BomDocument>& documents) {
+    RunLog::emptyLine();
+    for (const char* helpLine : kReadingHelp)
+        RunLog::line(u(helpLine));
+    RunLog::emptyLine();
+    RunLog::start();
+    for (const ProjectEntry& entry : entries) {
+        BomDocument document;
+        document.decimalNumber = entry.decimalNumber;
+        if (!readReport(entry, document))
+            return false;
+        documents.push_back(std::move(document));
+    }
+    RunLog::end();
+    RunLog::emptyLine();
+    RunLog::banner();
+    RunLog::line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
+    RunLog::banner();
+    RunLog::emptyLine();
+    RunLog::start();
+    for (const BomDocument& document : documents) {
+        RunLog::line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
+        for (const Element& element : document.elements)
+            RunLog::line(QStringLiteral("   ") + element.toListText());
+        RunLog::emptyLine();
+    }
+    RunLog::end();
+    return true;
+}
+
+void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element>& purchased) {
+    RunLog::emptyLine();
+    for (const char* headerLine : kExpansionHeader)
+        RunLog::line(u(headerLine));
+    RunLog::emptyLine();
+    RunLog::start();
+    if (documents.empty()) {
+        RunLog::end();
+        return;
+    }
+
+    // Blocks that can be referenced: documents 1 to n-1, the earliest of equal numbers.
+    QHash<QString, int> blockByNumber;
+    for (int j = static_cast<int>(documents.size()) - 1; j >= 1; --j)
+        blockByNumber.insert(documents[j].decimalNumber, j);
+
+    // Every element remembers the chain of blocks it was expanded from, as a node of a tree
+    // of expansions: a reference to a block already on its chain is a cycle.
+    struct ChainNode {
+        int parent;
+        int block;
+    };
+    std::vector<ChainNode> chains;
+    std::vector<Element> work(documents[0].elements);
+    std::vector<int> chainOf(work.size(), -1);
+
+    // One forward scan: after a replacement everything before the current position is
+    // already ordinary, so continuing there equals restarting from the first element.
+    for (size_t i = 0; i < work.size(); ++i) {
+        const auto found = blockByNumber.constFind(work[i].supplyDocument);
+        if (found == blockByNumber.constEnd()) {
+            purchased.push_back(std::move(work[i]));
+            continue;
+        }
+        const int block = found.value();
+        bool cycle = false;
+        for (int node = chainOf[i]; node >= 0 && !cycle; node = chains[node].parent)
+            cycle = chains[node].block == block;
+        if (cycle) {
+            RunLog::line(u("ERROR: Циклическое включение блока \"") + work[i].supplyDocument +
+                         u("\" в сборку \"") + work[i].decimalNumber +
+                         u("\"; содержимое блока не включается;"));
+            RunLog::markFailed();
+            purchased.push_back(work[i]);
+            continue;
+        }
+        const quint32 copies = work[i].quantity;
+        RunLog::line(u("В сборку \"") + work[i].decimalNumber + QLatin1Char('"'));
+        RunLog::line(u("   входит блок \"") + work[i].name + QStringLiteral("   ") +
+                     work[i].supplyDocument + u("\"   в количестве ") + QString::number(copies) +
+                     u(" экз."));
+        RunLog::line(u("   Содержимое блока будет включено в соответствующем количестве."));
+        if (copies != 0) {
+            chains.push_back({chainOf[i], block});
+            const int node = static_cast<int>(chains.size()) - 1;
+            for (const Element& element : documents[block].elements) {
+                work.push_back(element);
+                work.back().quantity = element.quantity * copies;
+                chainOf.push_back(node);
+            }
+        }
+        RunLog::emptyLine();
+    }
+    RunLog::end();
+}

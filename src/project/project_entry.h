@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+
+#include <vector>
+
+/// Report format named by the third field of a project line.
+enum BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
+
+/// One accepted line of the project file: a report and the decimal number of its block.
+class ProjectEntry {
+public:
+    /// Path of the report: the project directory, "/", and the line's first field.
+    QString bomPath;
+    /// The block's decimal number, exactly as the line's second field gives it.
+    QString decimalNumber;
+    /// File information for bomPath, used for the suffix and base-name checks.
+    QFileInfo fileInfo;
+    /// Report format named by the third field.
+    BomFormat format = Unsupported;
+
+    /// bomPath + " = " + decimalNumber.
+    QString toString() const;
+    /// Parses one decoded line (keeping its line end); logs an error and returns false when
+    /// the line is not a valid entry.
+    bool parse(const QString& projectDir, const QString& line);
+};
+
+/// Reads the project file: logs its section and appends the accepted entries in line order.
+/// False only when the file cannot be opened.
+bool readProjectFile(const QString& projectPath, std::vector<ProjectEntry>& entries);
