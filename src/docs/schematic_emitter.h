@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The output machinery of one sheet document: text and line records, per-sheet text
+/// blocks, and the copy of the canvas into the output with each sheet's block inserted.
+class SchematicEmitter {
+public:
+    /// `canvasName` is the canvas file name ("per_canvas.sch", ...), found in "../canvas/"
+    /// under the current working directory; `outputPath` the full path of the document.
+    SchematicEmitter(const QString& canvasName, const QString& outputPath);
+
+    /// Appends a text record to a block; `large` selects the "GostB-18" style.
+    static void appendText(QString& block, int x, int y, const QString& text, bool large = false);
+    /// Appends a line record to a block; y values print in the shortest form (%g).
+    static void appendLine(QString& block, int x1, double y1, int x2, double y2);
+
+    /// Adds a finished sheet block.
+    void addSheet(const QString& block) { sheets_.append(block); }
+    /// The sheet blocks added so far.
+    const QStringList& sheets() const { return sheets_; }
+
+    /// Writes the document: copies the canvas with the sheet blocks inserted, logging the
+    /// open, create and close lines. False (and the run marked failed) on any failure.
+    bool write();
+
+    const QString& canvasName() const { return canvasName_; }
+    const QString& canvasPath() const { return canvasPath_; }
+    const QString& outputPath() const { return outputPath_; }
+
+private:
+    QString canvasName_;
+    QString canvasPath_;
+    QString outputPath_;
+    QStringList sheets_;
+};
