@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds bom2eskd and runs it on the bundled demo project.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DBOM2ESKD_TESTS=OFF >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target bom2eskd >/dev/null
+# The canvases are found at ../canvas/ from the working directory: run from build/.
+cd "$root/build"
+status=0
+./bom2eskd ../examples/demo/project/demo.do || status=$?
+echo
+echo "Demo documents (run log first):"
+ls -1 "$root/examples/demo/out/Tavrin_utf8.log" "$root"/examples/demo/out/*.sch \
+    "$root"/examples/demo/out/*.txt 2>/dev/null || true
+exit $status
