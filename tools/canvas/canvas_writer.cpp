@@ -1,0 +1,123 @@
+#include "canvas_writer.h"
+
+#include <QTextCodec>
+
+#include <cmath>
+
+namespace canvasgen {
+
+QString formatDimension(double value) {
+    if (std::fabs(value) < 0.0005) {
+        value = 0;  // no "-0.0"
+    }
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+namespace {
+
+QString point(double x, double y) {
+    return QStringLiteral("(pt %1 %2)").arg(formatDimension(x), formatDimension(y));
+}
+
+/// Appends lines; `end` is what every line ends with.
+class Lines {
+  public:
+    Lines& operator<<(const QString& line) {
+        text_ += line;
+        text_ += QLatin1String("\r\n");
+        return *this;
+    }
+    const QString& text() const { return text_; }
+
+  private:
+    QString text_;
+};
+
+void writeStyle(Lines& out, const TextStyle& style) {
+    out << QStringLiteral("  (textStyleDef \"%1\"").arg(style.name) << QStringLiteral("    (font")
+        << QStringLiteral("      (fontType Stroke)") << QStringLiteral("      (fontFamily Modern)")
+        << QStringLiteral("      (fontFace \"Quality\")")
+        << QStringLiteral("      (fontHeight %1)").arg(formatDimension(style.height))
+        << QStringLiteral("      (strokeWidth %1)").arg(formatDimension(style.strokeWidth))
+        << QStringLiteral("    )") << QStringLiteral("    (textStyleAllowTType False)")
+        << QStringLiteral("    (textStyleDisplayTType False)") << QStringLiteral("  )");
+}
+
+void writeSheet(Lines& out, const SheetForm& sheet, int number) {
+    // The sheet's opening line stands alone: documents copy the last sheet of a canvas from
+    // this line to its closing parenthesis to make further sheets.
+    out << QStringLiteral("  (sheet \"Sheet%1\"").arg(number)
+        << QStringLiteral("    (sheetNum %1)").arg(number)
+        << QStringLiteral("    (fieldSetRef \"(Default)\")");
+    for (const FormLine& line : sheet.lines) {
+        out << QStringLiteral("    (line %1 %2 (width %3))")
+                   .arg(point(line.x1, line.y1), point(line.x2, line.y2),
+                        formatDimension(line.width));
+    }
+    for (const FormText& text : sheet.texts) {
+        QString record = QStringLiteral("    (text %1 \"%2\" (textStyleRef \"%3\")")
+                             .arg(point(text.x, text.y), text.text, text.style);
+        if (text.rotation != 0) {
+            record += QStringLiteral(" (rotation %1)").arg(formatDimension(text.rotation));
+        }
+        if (!text.justify.isEmpty()) {
+            record += QStringLiteral(" (justify %1)").arg(text.justify);
+        }
+        out << record + QLatin1Char(')');
+    }
+    out << QStringLiteral("    (drawBorder False)") << QStringLiteral("    (EntireDesign False)")
+        << QStringLiteral("    (isRotated False)")
+        << QStringLiteral("    (pageSize %1)").arg(sheet.pageSize)
+        << QStringLiteral("    (scaleFactor 1.0)") << QStringLiteral("    (offset 0.0 0.0)")
+        << QStringLiteral("    (PrintRegion")
+        << QStringLiteral("      %1 %2").arg(point(0, 0), point(sheet.width, sheet.height))
+        << QStringLiteral("    )") << QStringLiteral("    (sheetOrderNum %1)").arg(number)
+        << QStringLiteral("  )");
+}
+
+}  // namespace
+
+QByteArray writeCanvas(const FormDescription& description, const CanvasForm& canvas) {
+    Lines out;
+    out << QStringLiteral("ACCEL_ASCII \"%1\"").arg(canvas.fileName) << QString()
+        << QStringLiteral("(asciiHeader") << QStringLiteral("  (asciiVersion 3 0)")
+        << QStringLiteral("  (timeStamp %1)").arg(canvas.timeStamp)
+        << QStringLiteral("  (program \"P-CAD 2006 Schematic\" \"19.02\")")
+        << QStringLiteral("  (copyright \"Copyright \u00A9 1991-2006 Altium Limited\")")
+        << QStringLiteral("  (fileAuthor \"\")") << QStringLiteral("  (headerString \"\")")
+        << QStringLiteral("  (fileUnits mm)")
+        << QStringLiteral("  (guidString \"%1\")").arg(canvas.guid) << QStringLiteral(")")
+        << QString() << QStringLiteral("(library \"Library_1\"");
+    for (const TextStyle& style : description.styles) {
+        writeStyle(out, style);
+    }
+    out << QStringLiteral(")") << QString() << QStringLiteral("(netlist \"Netlist_1\"")
+        << QStringLiteral(")") << QString()
+        << QStringLiteral("(schematicDesign \"SchematicDesign_1\"")
+        << QStringLiteral("  (schDesignHeader")
+        << QStringLiteral("    (workspaceSize %1 %2)")
+               .arg(formatDimension(canvas.workspaceWidth), formatDimension(canvas.workspaceHeight))
+        << QStringLiteral("    (gridDfns") << QStringLiteral("      (grid \"1.0\")")
+        << QStringLiteral("    )") << QStringLiteral("    (designInfo")
+        << QStringLiteral("      (fieldSet \"(Default)\"")
+        << QStringLiteral("        (fieldDef \"Title\" \"\")")
+        << QStringLiteral("        (fieldDef \"Drawing Number\" \"\")") << QStringLiteral("      )")
+        << QStringLiteral("    )") << QStringLiteral("    (refPointSize 2.54)")
+        << QStringLiteral("    (infoPointSize 2.54)") << QStringLiteral("    (junctionSize 1.0)")
+        << QStringLiteral("    (refPointSizePrint 2.54)")
+        << QStringLiteral("    (infoPointSizePrint 2.54)")
+        << QStringLiteral("    (junctionSizePrint 1.0)") << QStringLiteral("  )");
+    int number = 1;
+    for (const SheetForm& sheet : canvas.sheets) {
+        writeSheet(out, sheet, number++);
+    }
+    out << QStringLiteral(")");
+    QTextCodec* codec = QTextCodec::codecForName("Windows-1251");
+    return codec ? codec->fromUnicode(out.text()) : QByteArray();
+}
+
+}  // namespace canvasgen

@@ -1,0 +1,390 @@
+#include "pcad_reader.h"
+
+#include <QTextCodec>
+
+#include <cmath>
+
+namespace pcad {
+namespace {
+
+/// One node of the parsed file: a parenthesised list, a bare word or a quoted string.
+struct Node {
+    enum Kind { List, Word, String };
+    Kind kind = List;
+    QString text;               // words and strings
+    std::vector<int> children;  // lists: indices into the node table
+    int line = 0;
+};
+
+/// The file as a flat node table (no recursion anywhere: any nesting depth is safe);
+/// node 0 holds the top-level items.
+class Tree {
+  public:
+    bool parse(const QString& text, QString& error) {
+        nodes_.assign(1, Node());
+        std::vector<int> open{0};
+        int line = 1;
+        const int n = text.size();
+        int i = 0;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\n')) {
+                ++line;
+                ++i;
+            } else if (c.isSpace()) {
+                ++i;
+            } else if (c == QLatin1Char('(')) {
+                open.push_back(add(open.back(), Node::List, QString(), line));
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                if (open.size() == 1) {
+                    error = QStringLiteral("unbalanced ')' in line %1").arg(line);
+                    return false;
+                }
+                open.pop_back();
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                const int close = text.indexOf(QLatin1Char('"'), i + 1);
+                if (close < 0) {
+                    error = QStringLiteral("unclosed string in line %1").arg(line);
+                    return false;
+                }
+                const QString value = text.mid(i + 1, close - i - 1);
+                add(open.back(), Node::String, value, line);
+                line += value.count(QLatin1Char('\n'));
+                i = close + 1;
+            } else {
+                int end = i;
+                while (end < n && !text.at(end).isSpace() && text.at(end) != QLatin1Char('(') &&
+                       text.at(end) != QLatin1Char(')') && text.at(end) != QLatin1Char('"')) {
+                    ++end;
+                }
+                add(open.back(), Node::Word, text.mid(i, end - i), line);
+                i = end;
+            }
+        }
+        if (open.size() > 1) {
+            error = QStringLiteral("'(' of line %1 is never closed").arg(nodes_[open.back()].line);
+            return false;
+        }
+        return true;
+    }
+
+    const Node& node(int index) const { return nodes_[index]; }
+
+    /// The keyword of a list: its first item when that is a word, else empty.
+    QString keyword(int index) const {
+        const Node& list = nodes_[index];
+        if (list.kind != Node::List || list.children.empty()) {
+            return QString();
+        }
+        const Node& first = nodes_[list.children.front()];
+        return first.kind == Node::Word ? first.text.toLower() : QString();
+    }
+
+    /// The first child list of `index` with the keyword (lower case), or -1.
+    int child(int index, const char* key) const {
+        for (int c : nodes_[index].children) {
+            if (keyword(c) == QLatin1String(key)) {
+                return c;
+            }
+        }
+        return -1;
+    }
+
+    /// All child lists of `index` with the keyword (lower case).
+    std::vector<int> children(int index, const char* key) const {
+        std::vector<int> found;
+        for (int c : nodes_[index].children) {
+            if (keyword(c) == QLatin1String(key)) {
+                found.push_back(c);
+            }
+        }
+        return found;
+    }
+
+    /// The i-th item of a list after its keyword, or nullptr.
+    const Node* argument(int index, int i) const {
+        const std::vector<int>& items = nodes_[index].children;
+        return i + 1 < static_cast<int>(items.size()) ? &nodes_[items[i + 1]] : nullptr;
+    }
+
+  private:
+    int add(int parent, Node::Kind kind, const QString& text, int line) {
+        Node node;
+        node.kind = kind;
+        node.text = text;
+        node.line = line;
+        nodes_.push_back(node);
+        const int index = static_cast<int>(nodes_.size()) - 1;
+        nodes_[parent].children.push_back(index);
+        return index;
+    }
+
+    std::vector<Node> nodes_;
+};
+
+/// Converts the parsed tree into the model; records it cannot read become warnings.
+class ModelBuilder {
+  public:
+    ModelBuilder(const Tree& tree, Schematic& schematic) : tree_(tree), out_(schematic) {}
+
+    bool build(QString& error) {
+        const Node& root = tree_.node(0);
+        const Node* start = root.children.empty() ? nullptr : &tree_.node(root.children[0]);
+        const Node* name = root.children.size() < 2 ? nullptr : &tree_.node(root.children[1]);
+        if (!start || start->kind != Node::Word ||
+            (start->text.compare(QLatin1String("ACCEL_ASCII"), Qt::CaseInsensitive) != 0 &&
+             start->text.compare(QLatin1String("PCAD_ASCII"), Qt::CaseInsensitive) != 0)) {
+            error = QStringLiteral("does not begin with ACCEL_ASCII");
+            return false;
+        }
+        if (name && name->kind == Node::String) {
+            out_.fileName = name->text;
+        }
+        const int header = tree_.child(0, "asciiheader");
+        if (header < 0) {
+            error = QStringLiteral("no asciiHeader");
+            return false;
+        }
+        const int units = tree_.child(header, "fileunits");
+        const Node* unit = units < 0 ? nullptr : tree_.argument(units, 0);
+        if (unit && unit->text.compare(QLatin1String("mil"), Qt::CaseInsensitive) == 0) {
+            scale_ = 0.0254;
+        } else if (unit && unit->text.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0) {
+            scale_ = 25.4;
+        } else if (!unit) {
+            scale_ = 0.0254;  // P-CAD's default unit
+        }
+        for (int library : tree_.children(0, "library")) {
+            for (int style : tree_.children(library, "textstyledef")) {
+                readStyle(style);
+            }
+        }
+        const int design = tree_.child(0, "schematicdesign");
+        if (design < 0) {
+            error = QStringLiteral("no schematicDesign: not a schematic");
+            return false;
+        }
+        const int designHeader = tree_.child(design, "schdesignheader");
+        const int workspace = designHeader < 0 ? -1 : tree_.child(designHeader, "workspacesize");
+        if (workspace >= 0) {
+            dimension(workspace, 0, out_.workspaceWidth);
+            dimension(workspace, 1, out_.workspaceHeight);
+        }
+        for (int sheet : tree_.children(design, "sheet")) {
+            readSheet(sheet);
+        }
+        return true;
+    }
+
+  private:
+    void warn(int index, const QString& what) {
+        if (out_.warnings.size() < 100) {
+            out_.warnings.append(
+                QStringLiteral("line %1: %2 left out").arg(tree_.node(index).line).arg(what));
+        }
+    }
+
+    /// A number of the file in millimetres: bare in file units, or with "mm", "mil", "in".
+    bool toMillimetres(const QString& word, double& value) const {
+        QString digits = word;
+        double unitScale = scale_;
+        static const struct {
+            const char* suffix;
+            double scale;
+        } units[] = {{"mm", 1.0}, {"mil", 0.0254}, {"in", 25.4}};
+        for (const auto& unit : units) {
+            if (digits.endsWith(QLatin1String(unit.suffix), Qt::CaseInsensitive)) {
+                digits.chop(static_cast<int>(qstrlen(unit.suffix)));
+                unitScale = unit.scale;
+                break;
+            }
+        }
+        bool ok = false;
+        const double number = digits.toDouble(&ok);
+        if (!ok || !std::isfinite(number) || std::fabs(number) > 1e7) {
+            return false;
+        }
+        value = number * unitScale;
+        return true;
+    }
+
+    /// The i-th argument of a list as a dimension.
+    bool dimension(int list, int i, double& value) const {
+        const Node* arg = tree_.argument(list, i);
+        return arg && arg->kind == Node::Word && toMillimetres(arg->text, value);
+    }
+
+    /// A plain real (rotation in degrees).
+    static bool real(const Node* arg, double& value) {
+        bool ok = false;
+        value = arg && arg->kind == Node::Word ? arg->text.toDouble(&ok) : 0;
+        return ok && std::isfinite(value);
+    }
+
+    bool point(int pt, double& x, double& y) const {
+        return pt >= 0 && tree_.keyword(pt) == QLatin1String("pt") && dimension(pt, 0, x) &&
+               dimension(pt, 1, y);
+    }
+
+    void readStyle(int style) {
+        const Node* name = tree_.argument(style, 0);
+        if (!name || name->kind != Node::String) {
+            warn(style, QStringLiteral("text style without a name"));
+            return;
+        }
+        TextStyle result;
+        result.name = name->text;
+        const int display = tree_.child(style, "textstyledisplayttype");
+        const Node* flag = display < 0 ? nullptr : tree_.argument(display, 0);
+        const bool trueType =
+            flag && flag->text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        for (int font : tree_.children(style, "font")) {
+            const int type = tree_.child(font, "fonttype");
+            const Node* typeWord = type < 0 ? nullptr : tree_.argument(type, 0);
+            const bool isTrueType = typeWord && typeWord->text.compare(QLatin1String("TrueType"),
+                                                                       Qt::CaseInsensitive) == 0;
+            const int height = tree_.child(font, "fontheight");
+            double value = 0;
+            if (height >= 0 && dimension(height, 0, value) && value > 0 &&
+                (result.height == 0 || isTrueType == trueType)) {
+                result.height = value;
+            }
+        }
+        out_.styles.push_back(result);
+    }
+
+    double styleHeight(const QString& name) const {
+        for (const TextStyle& style : out_.styles) {
+            if (style.name == name) {
+                return style.height;
+            }
+        }
+        return 0;
+    }
+
+    void readSheet(int index) {
+        Sheet sheet;
+        const Node* name = tree_.argument(index, 0);
+        if (name && name->kind == Node::String) {
+            sheet.name = name->text;
+        }
+        sheet.number = static_cast<int>(out_.sheets.size()) + 1;
+        const int number = tree_.child(index, "sheetnum");
+        const Node* numberWord = number < 0 ? nullptr : tree_.argument(number, 0);
+        bool ok = false;
+        const int value = numberWord ? numberWord->text.toInt(&ok) : 0;
+        if (ok) {
+            sheet.number = value;
+        }
+        const int page = tree_.child(index, "pagesize");
+        const Node* pageWord = page < 0 ? nullptr : tree_.argument(page, 0);
+        if (pageWord && pageWord->kind == Node::Word) {
+            sheet.pageSize = pageWord->text;
+        }
+        const int region = tree_.child(index, "printregion");
+        if (region >= 0) {
+            const std::vector<int> points = tree_.children(region, "pt");
+            sheet.hasPrintRegion = points.size() == 2 &&
+                                   point(points[0], sheet.regionX1, sheet.regionY1) &&
+                                   point(points[1], sheet.regionX2, sheet.regionY2);
+        }
+        for (int item : tree_.node(index).children) {
+            const QString key = tree_.keyword(item);
+            if (key == QLatin1String("line")) {
+                readLine(item, sheet);
+            } else if (key == QLatin1String("text")) {
+                readText(item, sheet);
+            }
+        }
+        out_.sheets.push_back(sheet);
+    }
+
+    void readLine(int item, Sheet& sheet) {
+        const std::vector<int> points = tree_.children(item, "pt");
+        Line line;
+        if (points.size() != 2 || !point(points[0], line.x1, line.y1) ||
+            !point(points[1], line.x2, line.y2)) {
+            warn(item, QStringLiteral("line without two points"));
+            return;
+        }
+        const int width = tree_.child(item, "width");
+        if (width >= 0 && (!dimension(width, 0, line.width) || line.width < 0)) {
+            line.width = 0;
+        }
+        sheet.lines.push_back(line);
+    }
+
+    void readText(int item, Sheet& sheet) {
+        Text text;
+        const Node* value = tree_.argument(item, 1);
+        if (!point(tree_.child(item, "pt"), text.x, text.y) || !value ||
+            value->kind != Node::String) {
+            warn(item, QStringLiteral("text without a point or a string"));
+            return;
+        }
+        text.text = value->text;
+        const int style = tree_.child(item, "textstyleref");
+        const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
+        if (styleName && styleName->kind == Node::String) {
+            text.style = styleName->text;
+            text.height = styleHeight(text.style);
+        }
+        const int justify = tree_.child(item, "justify");
+        const Node* justifyWord = justify < 0 ? nullptr : tree_.argument(justify, 0);
+        static const QStringList justifications = {
+            QStringLiteral("LowerLeft"),  QStringLiteral("LowerCenter"),
+            QStringLiteral("LowerRight"), QStringLiteral("Left"),
+            QStringLiteral("Center"),     QStringLiteral("Right"),
+            QStringLiteral("UpperLeft"),  QStringLiteral("UpperCenter"),
+            QStringLiteral("UpperRight")};
+        for (const QString& word : justifications) {
+            if (justifyWord && justifyWord->text.compare(word, Qt::CaseInsensitive) == 0) {
+                text.justify = word;
+            }
+        }
+        const int rotation = tree_.child(item, "rotation");
+        if (rotation >= 0 && !real(tree_.argument(rotation, 0), text.rotation)) {
+            text.rotation = 0;
+        }
+        text.rotation = std::fmod(text.rotation, 360.0);
+        const int flipped = tree_.child(item, "isflipped");
+        const Node* flag = flipped < 0 ? nullptr : tree_.argument(flipped, 0);
+        text.flipped = flag && flag->text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        sheet.texts.push_back(text);
+    }
+
+    const Tree& tree_;
+    Schematic& out_;
+    double scale_ = 1.0;  // millimetres per file unit
+};
+
+}  // namespace
+
+bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error) {
+    schematic = Schematic();
+    QTextCodec* codec = QTextCodec::codecForName("Windows-1251");
+    if (!codec) {
+        error = QStringLiteral("no Windows-1251 codec");
+        return false;
+    }
+    // Cheap test first, so that large files of other kinds are not parsed at all.
+    const QByteArray start = bytes.left(64).trimmed();
+    if (!start.toUpper().startsWith("ACCEL_ASCII") && !start.toUpper().startsWith("PCAD_ASCII")) {
+        error = QStringLiteral("does not begin with ACCEL_ASCII");
+        return false;
+    }
+    Tree tree;
+    if (!tree.parse(codec->toUnicode(bytes), error)) {
+        return false;
+    }
+    ModelBuilder builder(tree, schematic);
+    if (!builder.build(error)) {
+        schematic = Schematic();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pcad

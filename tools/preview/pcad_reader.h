@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+/// What the sheet preview needs of a P-CAD ASCII schematic: its sheets with their line and
+/// text records, in millimetres.
+namespace pcad {
+
+/// A line record; `width` is 0 when the record gives none.
+struct Line {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double width = 0;
+};
+
+/// A text record. `height` is its style's font height (0 when the style is unknown);
+/// `justify` the P-CAD justification word, "LowerLeft" when the record has none.
+struct Text {
+    double x = 0, y = 0;
+    QString text;
+    QString style;
+    double height = 0;
+    QString justify = QStringLiteral("LowerLeft");
+    double rotation = 0;
+    bool flipped = false;
+};
+
+/// One sheet, in file order.
+struct Sheet {
+    QString name;
+    int number = 0;
+    QString pageSize;
+    bool hasPrintRegion = false;
+    double regionX1 = 0, regionY1 = 0, regionX2 = 0, regionY2 = 0;
+    std::vector<Line> lines;
+    std::vector<Text> texts;
+};
+
+/// A text style of the file's library.
+struct TextStyle {
+    QString name;
+    double height = 0;
+};
+
+/// The parts of a schematic file the preview shows.
+struct Schematic {
+    QString fileName;
+    double workspaceWidth = 0, workspaceHeight = 0;
+    std::vector<TextStyle> styles;
+    std::vector<Sheet> sheets;
+    /// Records that could not be read and were left out, one message each.
+    QStringList warnings;
+};
+
+/// Reads a P-CAD ASCII schematic from the bytes of its file (Windows-1251). False, with a
+/// one-line reason in `error`, when the bytes are not such a file: no ACCEL_ASCII start,
+/// unbalanced parentheses, an unclosed string, no schematic design. Any input is safe.
+bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error);
+
+}  // namespace pcad
