@@ -1,5 +1,144 @@
 #include "check/similarity.h"
 
-SimilarityLevel gradeSimilarity(const Element&, const Element&) { return 17; }
+#include "app/run_log.h"
+#include "check/similarity_header.h"
 
-void checkSimilarity(const std::vector<Element>&) {}
+namespace {
+
+/// The warning messages of the levels 1 to 15, in level order.
+const char* const kMessages[] = {
+    " Найдено сходство в наименовании элемента",
+    " Найдено сходство в расшифровке элемента",
+    " Найдено сходство при переводе в нижний регистр",
+    " Найдено сходство в наименовании элемента при переводе его в нижний регистр",
+    " Найдено сходство в расшифровке элемента при переводе его в нижний регистр",
+    " Найдено сходство при переводе в нижний регистр и удалении пробелов",
+    " Найдено сходство в наименовании элемента при переводе его в нижний регистр и удалении "
+    "пробелов",
+    " Найдено сходство в расшифровке элемента при переводе его в нижний регистр и удалении "
+    "пробелов",
+    " Найдено сходство при переводе в нижний регистр, удалении пробелов  и зампне всех точек "
+    "запятыми",
+    " Найдено сходство в наименовании элемента при переводе его в нижний регистр, удалении "
+    "пробелов и замене всех точек запятыми",
+    " Найдено сходство в расшифровке элемента при переводе его в нижний регистр, удалении пробелов "
+    "и замене всех точек запятыми",
+    " Найдено сходство при переводе в нижний регистр, удалении пробелов, замене всех точек "
+    "запятыми, замене '+-' на '±'",
+    " Найдено сходство в наименовании элемента при переводе его в нижний регистр, удалении "
+    "пробелов, замене всех точек запятыми, замене '+-' на '±'",
+    " Найдено сходство в расшифровке элемента при переводе его в нижний регистр, удалении "
+    "пробелов, замене всех точек запятыми, замене '+-' на '±'",
+    " Найдено сходство в наименовании элемента при переводе его в нижний регистр, удалении "
+    "пробелов, замене всех точек запятыми, замене '+-' на '±' поиска по строке",
+};
+
+/// Not alike: no warning.
+constexpr SimilarityLevel kNotAlike = 17;
+/// One name contains the other after every normalization.
+constexpr SimilarityLevel kNameContained = 15;
+
+/// Applies the transformation that a stage adds to the text of the stage before.
+QString normalizeStep(const QString& text, int stage) {
+    switch (stage) {
+        case 1:
+            return text.toLower();
+        case 2: {
+            QString result = text;
+            return result.remove(QLatin1Char(' '));
+        }
+        case 3: {
+            QString result = text;
+            return result.replace(QLatin1Char('.'), QLatin1Char(','));
+        }
+        case 4: {
+            QString result = text;
+            return result.replace(QStringLiteral("+-"), QString(QChar(0x00B1)));
+        }
+        default:
+            return text;
+    }
+}
+
+/// Fills the stages of one text, each built on the one before.
+void normalizeText(const QString& text, QString (&stages)[kSimilarityStages]) {
+    stages[0] = text;
+    for (int stage = 1; stage < kSimilarityStages; ++stage)
+        stages[stage] = normalizeStep(stages[stage - 1], stage);
+}
+
+/// Whether the shorter of two texts of different length occurs in the longer one.
+bool shorterContainedInLonger(const QString& a, const QString& b) {
+    if (a.size() == b.size())
+        return false;
+    const QString& shorter = a.size() < b.size() ? a : b;
+    const QString& longer = a.size() < b.size() ? b : a;
+    return shorter.isEmpty() || longer.contains(shorter);
+}
+
+}  // namespace
+
+SimilarityTexts normalizeForSimilarity(const Element& element) {
+    SimilarityTexts texts;
+    texts.refLetters = element.refLetters;
+    texts.hasExplanation = !element.explanation.isEmpty();
+    normalizeText(element.name, texts.name);
+    normalizeText(element.explanation, texts.explanation);
+    normalizeText(element.supplyDocument, texts.supplyDocument);
+    return texts;
+}
+
+SimilarityLevel gradeSimilarity(const SimilarityTexts& a, const SimilarityTexts& b) {
+    for (int stage = 0; stage < kSimilarityStages; ++stage) {
+        const bool namesEqual = a.name[stage] == b.name[stage];
+        const bool explanationsEqual = a.explanation[stage] == b.explanation[stage];
+        if (namesEqual && explanationsEqual && a.supplyDocument[stage] == b.supplyDocument[stage] &&
+            (stage > 0 || a.refLetters == b.refLetters))
+            return 3 * stage;
+        if (namesEqual)
+            return 3 * stage + 1;
+        if (a.hasExplanation && explanationsEqual)
+            return 3 * stage + 2;
+    }
+    const int last = kSimilarityStages - 1;
+    return shorterContainedInLonger(a.name[last], b.name[last]) ? kNameContained : kNotAlike;
+}
+
+SimilarityLevel gradeSimilarity(const Element& a, const Element& b) {
+    return gradeSimilarity(normalizeForSimilarity(a), normalizeForSimilarity(b));
+}
+
+QString similarityMessage(SimilarityLevel level) {
+    if (level < 1 || level > kNameContained)
+        return QString();
+    return QString::fromUtf8(kMessages[level - 1]);
+}
+
+void checkSimilarity(const std::vector<Element>& purchased) {
+    RunLog::emptyLine();
+    for (const char* header : kSimilarityHeader)
+        RunLog::line(QString::fromUtf8(header));
+    RunLog::start();
+
+    std::vector<SimilarityTexts> texts;
+    texts.reserve(purchased.size());
+    for (const Element& element : purchased)
+        texts.push_back(normalizeForSimilarity(element));
+
+    const QString indent = QStringLiteral("    ");
+    for (size_t i = 0; i < purchased.size(); ++i) {
+        for (size_t j = 0; j < purchased.size(); ++j) {
+            const SimilarityLevel level = gradeSimilarity(texts[i], texts[j]);
+            if (level == 0 || level == kNotAlike)
+                continue;
+            RunLog::line(QStringLiteral("WARNING : ") + similarityMessage(level) +
+                         QStringLiteral(" :"));
+            RunLog::line(indent + purchased[i].toLogText());
+            RunLog::line(indent + purchased[j].toLogText());
+            RunLog::emptyLine();
+        }
+    }
+
+    RunLog::end();
+    RunLog::emptyLine();
+}

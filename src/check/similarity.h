@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 #include "bom/element.h"
@@ -8,8 +10,33 @@
 /// likeness was found, 17 not alike.
 using SimilarityLevel = int;
 
+/// The number of normalization stages: as read, lower case, no blanks, commas for points,
+/// "±" for "+-".
+constexpr int kSimilarityStages = 5;
+
+/// The texts of one element that the grading compares, normalized once for every stage.
+struct SimilarityTexts {
+    /// The designator letters as read (compared at the first stage only).
+    QString refLetters;
+    /// Whether the explanation as read is not empty.
+    bool hasExplanation = false;
+    /// The name, explanation and supply document normalized up to each stage.
+    QString name[kSimilarityStages];
+    QString explanation[kSimilarityStages];
+    QString supplyDocument[kSimilarityStages];
+};
+
+/// Normalizes the texts of one element for every stage.
+SimilarityTexts normalizeForSimilarity(const Element& element);
+
+/// Grades the ordered pair (a, b) from their normalized texts.
+SimilarityLevel gradeSimilarity(const SimilarityTexts& a, const SimilarityTexts& b);
+
 /// Grades the ordered pair (a, b).
 SimilarityLevel gradeSimilarity(const Element& a, const Element& b);
+
+/// The warning message of a level from 1 to 15 (it begins with a blank); empty otherwise.
+QString similarityMessage(SimilarityLevel level);
 
 /// Logs a warning for every ordered pair of the purchased list that looks like two spellings
 /// of one component.
