@@ -66,6 +66,11 @@ void AtomicFile::write(const QByteArray& bytes) {
 bool AtomicFile::commit() {
     if (!file_)
         return false;
+    // Test-only fault injection: BOM2ESKD_FAIL_WRITE=<suffix> makes the commit of every
+    // target whose path ends with <suffix> fail like a failed write (works also as root).
+    const QString failSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
+    if (!failSuffix.isEmpty() && path_.endsWith(failSuffix))
+        writeFailed_ = true;
     bool ok = !writeFailed_ && file_->commit();
     if (!ok)
         file_->cancelWriting();

@@ -1,6 +1,207 @@
 #include "docs/schematic_emitter.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QList>
+#include <QTextCodec>
+
+#include "app/files.h"
+#include "app/run_log.h"
+
+namespace {
+
+/// The text that marks the place of a sheet's block in the canvas.
+const char kMarker[] = "fieldSetRef";
+
+/// How the cannot-create line of each canvas's document ends; other canvases take the
+/// ending with a semicolon.
+struct CannotCreateEnding {
+    const char* canvasName;
+    const char* ending;
+};
+const CannotCreateEnding kCannotCreateEndings[] = {
+    {"per_canvas.sch", "\" файл"},
+    {"sp_canvas.sch", "\" файл;"},
+    {"vp_canvas.sch", "\" файл;"},
+};
+
+QString cannotCreateEnding(const QString& canvasName) {
+    for (const CannotCreateEnding& entry : kCannotCreateEndings) {
+        if (canvasName == QLatin1String(entry.canvasName))
+            return QString::fromUtf8(entry.ending);
+    }
+    return QString::fromUtf8("\" файл;");
+}
+
+/// The canvas lines without their line ends.
+QList<QByteArray> splitLines(const QByteArray& content) {
+    QList<QByteArray> lines;
+    files::LineReader reader(content);
+    QByteArray line;
+    while (reader.next(line)) {
+        if (line.endsWith('\n'))
+            line.chop(1);
+        lines.append(line);
+    }
+    return lines;
+}
+
+int countMarkers(const QList<QByteArray>& lines, int first, int last) {
+    int count = 0;
+    for (int i = first; i <= last; ++i) {
+        if (lines[i].contains(kMarker))
+            ++count;
+    }
+    return count;
+}
+
+/// Column of the first "(sheet" followed by a blank or TAB in the line, or -1.
+int sheetOpening(const QByteArray& line) {
+    static const QByteArray opening("(sheet");
+    for (int at = line.indexOf(opening); at >= 0; at = line.indexOf(opening, at + 1)) {
+        const int next = at + opening.size();
+        if (next < line.size() && (line[next] == ' ' || line[next] == '\t'))
+            return at;
+    }
+    return -1;
+}
+
+/// The canvas's last sheet form: lines `first` to `last`, opened at `column` of the first.
+struct SheetForm {
+    int first = -1;
+    int last = -1;
+    int column = -1;
+};
+
+/// Finds the sheet form that encloses the last marker line: from the nearest "(sheet " at or
+/// above it down to where its parentheses balance (those inside double quotes not counting).
+bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
+    int lastMarker = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(kMarker))
+            lastMarker = i;
+    }
+    for (int i = lastMarker; i >= 0 && form.first < 0; --i) {
+        form.column = sheetOpening(lines[i]);
+        if (form.column >= 0)
+            form.first = i;
+    }
+    if (form.first < 0)
+        return false;
+    int depth = 0;
+    bool quoted = false;
+    for (int i = form.first; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        for (int c = i == form.first ? form.column : 0; c < line.size(); ++c) {
+            const char ch = line[c];
+            if (ch == '"') {
+                quoted = !quoted;
+            } else if (quoted) {
+                continue;
+            } else if (ch == '(') {
+                ++depth;
+            } else if (ch == ')' && --depth == 0) {
+                form.last = i;
+                return form.last >= lastMarker;
+            }
+        }
+    }
+    return false;
+}
+
+/// Where the digits of the first "(sheetNum N)" of some lines stand (`line` -1: none).
+struct NumberPlace {
+    int line = -1;
+    int start = 0;
+    int end = 0;
+};
+
+NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
+    static const QByteArray key("(sheetNum");
+    NumberPlace place;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const int at = line.indexOf(key);
+        if (at < 0)
+            continue;
+        place.line = i;
+        place.start = at + key.size();
+        while (place.start < line.size() && (line[place.start] == ' ' || line[place.start] == '\t'))
+            ++place.start;
+        place.end = place.start;
+        while (place.end < line.size() && line[place.end] >= '0' && line[place.end] <= '9')
+            ++place.end;
+        break;
+    }
+    return place;
+}
+
+/// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)" and the
+/// first double-quoted string after "(sheet " on its first line (which becomes "Sheet<N>").
+void renumberSheetForm(QList<QByteArray>& copy, int column, qint64 number) {
+    const QByteArray digits = QByteArray::number(number);
+    const NumberPlace place = findSheetNumber(copy);
+    if (place.line >= 0)
+        copy[place.line].replace(place.start, place.end - place.start, digits);
+    QByteArray& first = copy[0];
+    const int open = first.indexOf('"', column);
+    const int close = open < 0 ? -1 : first.indexOf('"', open + 1);
+    if (close >= 0)
+        first.replace(open + 1, close - open - 1, QByteArrayLiteral("Sheet") + digits);
+}
+
+/// Adds copies of the canvas's last sheet form after it until the canvas has a marker line
+/// for every sheet block; leaves the canvas as it is when it has enough or no such form.
+void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
+    const int markers = countMarkers(lines, 0, lines.size() - 1);
+    SheetForm form;
+    if (markers >= sheetCount || !findLastSheetForm(lines, form))
+        return;
+    const QList<QByteArray> original = lines.mid(form.first, form.last - form.first + 1);
+    const int markersPerForm = countMarkers(original, 0, original.size() - 1);
+    const int copies = (sheetCount - markers + markersPerForm - 1) / markersPerForm;
+    const NumberPlace place = findSheetNumber(original);
+    bool hasNumber = place.line >= 0 && place.end > place.start;
+    qint64 base =
+        hasNumber
+            ? original[place.line].mid(place.start, place.end - place.start).toLongLong(&hasNumber)
+            : 0;
+    if (!hasNumber)
+        base = markers;
+    int insertAt = form.last + 1;
+    for (int i = 1; i <= copies; ++i) {
+        QList<QByteArray> copy = original;
+        renumberSheetForm(copy, form.column, base + i);
+        for (const QByteArray& line : copy)
+            lines.insert(insertAt++, line);
+    }
+}
+
+/// A sheet block in Windows-1251 with CR LF line ends.
+QByteArray encodeBlock(const QString& block) {
+    QTextCodec* codec = RunLog::codec ? RunLog::codec : RunLog::windows1251();
+    QByteArray bytes = codec->fromUnicode(block);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+/// The output: every canvas line as its bytes with CR LF, and after the k-th line that
+/// contains the marker the block of sheet k.
+QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets) {
+    QList<QByteArray> lines = splitLines(canvas);
+    addSheetForms(lines, sheets.size());
+    QByteArray output;
+    int next = 0;
+    for (const QByteArray& line : lines) {
+        output += line;
+        output += "\r\n";
+        if (next < sheets.size() && line.contains(kMarker))
+            output += encodeBlock(sheets[next++]);
+    }
+    return output;
+}
+
+}  // namespace
 
 SchematicEmitter::SchematicEmitter(const QString& canvasName, const QString& outputPath)
     : canvasName_(canvasName),
@@ -21,6 +222,31 @@ void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, dou
 }
 
 bool SchematicEmitter::write() {
-    // The canvas copy is written by the emitter's owner; see the emitter's tests.
-    return false;
+    QByteArray canvas;
+    if (!files::readTextFile(canvasPath_, canvas)) {
+        RunLog::line(QString::fromUtf8("ERROR: Не могу открыть \"") + canvasName_ +
+                     QString::fromUtf8("\" файл"));
+        RunLog::markFailed();
+        return false;
+    }
+    RunLog::line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
+
+    files::AtomicFile output(outputPath_);
+    if (!output.open()) {
+        RunLog::line(QString::fromUtf8("ERROR: Не могу создать \"") + outputPath_ +
+                     cannotCreateEnding(canvasName_));
+        RunLog::markFailed();
+        return false;
+    }
+    RunLog::line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
+    output.write(copyWithSheets(canvas, sheets_));
+    const bool written = output.commit();
+    if (!written) {
+        RunLog::line(QString::fromUtf8("ERROR: Не могу записать \"") + outputPath_ +
+                     QString::fromUtf8("\" файл;"));
+        RunLog::markFailed();
+    }
+    RunLog::line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
+    RunLog::line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
+    return written;
 }

@@ -6,7 +6,7 @@
 /// The output machinery of one sheet document: text and line records, per-sheet text
 /// blocks, and the copy of the canvas into the output with each sheet's block inserted.
 class SchematicEmitter {
-public:
+  public:
     /// `canvasName` is the canvas file name ("per_canvas.sch", ...), found in "../canvas/"
     /// under the current working directory; `outputPath` the full path of the document.
     SchematicEmitter(const QString& canvasName, const QString& outputPath);
@@ -25,11 +25,14 @@ public:
     /// open, create and close lines. False (and the run marked failed) on any failure.
     bool write();
 
+    /// The canvas file name alone.
     const QString& canvasName() const { return canvasName_; }
+    /// The full canvas path: current directory + "/../canvas/" + name.
     const QString& canvasPath() const { return canvasPath_; }
+    /// The full path of the document.
     const QString& outputPath() const { return outputPath_; }
 
-private:
+  private:
     QString canvasName_;
     QString canvasPath_;
     QString outputPath_;
