@@ -39,13 +39,14 @@ inline std::vector<Element> parts(const char* letters, const std::vector<quint32
     return result;
 }
 
-/// Identical elements in `rows` pairs (1, 2, 4, 5, 7, 8, ...): one note row per pair.
+/// Identical elements in `rows` pairs (1, 2, 4, 5, 7, 8, ... from `first`): one note row each.
 inline std::vector<Element> pairs(const char* letters, int rows, const char* name,
-                                  const char* supply = "ТУ", const char* explanation = "") {
+                                  const char* supply = "ТУ", const char* explanation = "",
+                                  quint32 first = 1) {
     std::vector<quint32> numbers;
     for (int i = 0; i < rows; ++i) {
-        numbers.push_back(static_cast<quint32>(3 * i + 1));
-        numbers.push_back(static_cast<quint32>(3 * i + 2));
+        numbers.push_back(first + static_cast<quint32>(3 * i));
+        numbers.push_back(first + static_cast<quint32>(3 * i + 1));
     }
     return parts(letters, numbers, name, supply, explanation);
 }
@@ -111,6 +112,32 @@ inline std::vector<std::string> column(const std::string& sheet, int x) {
     for (const std::string& record : records(sheet)) {
         if (record.compare(0, prefix.size(), prefix) == 0)
             result.push_back(record.substr(prefix.size()));
+    }
+    return result;
+}
+
+/// The note rows of a group made by `pairs`, in order (the last without a comma).
+inline std::vector<std::string> pairNotes(const char* letters, int rows, quint32 first = 1) {
+    std::vector<std::string> result;
+    for (int i = 0; i < rows; ++i) {
+        const std::string number = std::to_string(first + static_cast<quint32>(3 * i));
+        const std::string next = std::to_string(first + static_cast<quint32>(3 * i + 1));
+        result.push_back(letters + number + ", " + letters + next + (i + 1 < rows ? "," : ""));
+    }
+    return result;
+}
+
+/// The records from the first one that starts with `start` on, at most `count` of them.
+inline std::vector<std::string> recordsFrom(const std::string& sheet, const std::string& start,
+                                            size_t count) {
+    const std::vector<std::string> all = records(sheet);
+    std::vector<std::string> result;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].compare(0, start.size(), start) != 0)
+            continue;
+        for (size_t j = i; j < all.size() && j < i + count; ++j)
+            result.push_back(all[j]);
+        break;
     }
     return result;
 }

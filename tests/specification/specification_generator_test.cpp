@@ -1,0 +1,112 @@
+#include "docs/specification_generator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/run_log.h"
+#include "specification_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+/// A project folder beside "out/", and a working folder beside "canvas/"; restores the
+/// current folder when done.
+class SpecificationRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        previousDir_ = QDir::currentPath();
+        ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/work")));
+        ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/project")));
+        ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/out")));
+        ASSERT_TRUE(QDir::setCurrent(root_.path() + QStringLiteral("/work")));
+    }
+    void TearDown() override { QDir::setCurrent(previousDir_); }
+
+    /// Writes a canvas of `sheets` sheets, each a line with "fieldSetRef" between two others.
+    void writeCanvas(int sheets) {
+        QByteArray canvas = "(schematicDesign\r\n";
+        for (int i = 0; i < sheets; ++i)
+            canvas += "  (sheet\r\n    (fieldSetRef \"(Default)\")\r\n  )\r\n";
+        canvas += ")\r\n";
+        writeFile(root_.path() + QStringLiteral("/canvas/sp_canvas.sch"), canvas);
+    }
+    QString projectDir() const { return root_.path() + QStringLiteral("/project"); }
+    QString outputPath() const {
+        return projectDir() + QStringLiteral("/../out/") + QString::fromUtf8(testBlock()) +
+               QStringLiteral(".sch");
+    }
+    /// Runs the generator on the elements and returns the run log's lines.
+    QStringList run(const std::vector<Element>& elements) {
+        LogCapture log;
+        SpecificationGenerator generator(projectDir(), document(elements));
+        generator.run();
+        return log.lines();
+    }
+
+    QTemporaryDir root_;
+    QString previousDir_;
+};
+
+/// The section opening of the specification's run log.
+const QStringList& sectionOpening() {
+    static const QStringList lines = {
+        QString(),
+        QString(73, QLatin1Char('#')),
+        QString::fromUtf8(
+            "###                   Генерация спецификации                          ###"),
+        QString(73, QLatin1Char('#')),
+        QString(),
+        QStringLiteral("START {"),
+    };
+    return lines;
+}
+
+TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
+    writeCanvas(3);
+    const QStringList log = run(parts("C", {1, 2, 3}, "К10-17"));
+    ASSERT_GE(log.size(), 7);
+    EXPECT_EQ(log.mid(0, 6), sectionOpening());
+    EXPECT_EQ(log.last(), QStringLiteral("} END "));
+    EXPECT_FALSE(RunLog::failed());
+
+    const QByteArray output = readFile(outputPath());
+    const QByteArray afterSecondSheet =
+        "    (fieldSetRef \"(Default)\")\r\n"
+        "(text (pt 130 262) \"" +
+        cp1251(QString::fromUtf8("Прочие изделия")) + "\" (textStyleRef \"GostB-12\"))\r\n";
+    EXPECT_TRUE(output.contains(afterSecondSheet));
+    EXPECT_TRUE(output.contains("(text (pt 185 238) \"C1...C3\" (textStyleRef \"GostB-12\"))\r\n"));
+    EXPECT_TRUE(output.endsWith("    (fieldSetRef \"(Default)\")\r\n  )\r\n)\r\n"));
+}
+
+TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {
+    SpecificationGenerator generator(projectDir(), document({}));
+    EXPECT_EQ(generator.outputPath(), outputPath());
+    generator.layOutSheets();
+    ASSERT_EQ(generator.sheets().size(), 1);
+    EXPECT_EQ(generator.sheets().front().toStdString(), layOut(parts("R", {1}, "Р1-12")).front());
+
+    writeCanvas(2);
+    const QStringList log = run({});
+    EXPECT_EQ(log.mid(0, 6), sectionOpening());
+    EXPECT_EQ(log.last(), QStringLiteral("} END "));
+    const QByteArray output = readFile(outputPath());
+    EXPECT_TRUE(output.contains(cp1251(QString::fromUtf8("Сборочные единицы"))));
+    EXPECT_FALSE(output.contains(cp1251(QString::fromUtf8("Прочие изделия"))));
+}
+
+TEST_F(SpecificationRunTest, MissingCanvasLeavesNoOutputAndEndsTheSection) {
+    const QStringList log = run(parts("C", {1}, "К10-17"));
+    ASSERT_EQ(log.size(), 8);
+    EXPECT_EQ(log.mid(0, 6), sectionOpening());
+    EXPECT_EQ(log[6], QString::fromUtf8("ERROR: Не могу открыть \"sp_canvas.sch\" файл"));
+    EXPECT_EQ(log[7], QStringLiteral("} END "));
+    EXPECT_TRUE(RunLog::failed());
+    EXPECT_FALSE(QFile::exists(outputPath()));
+}
+
+}  // namespace
