@@ -18,18 +18,19 @@ const QString kThreeBlanks = QStringLiteral("   ");
 
 }  // namespace
 
-Element::Element(const QString& line, const QString& blockDecimalNumber, BomFormat format)
-    : decimalNumber(blockDecimalNumber) {
+Element::Element(const QString& line, const QString& blockDecimalNumber, BomFormat format) {
     QChar separator;
     if (format == Pcad) {
         separator = QLatin1Char('@');
     } else if (format == Ad) {
         separator = QLatin1Char('\t');
     } else {
+        // Not read at all: every text stays empty, the decimal number included.
         logBadLine("Данный тип записи не поддерживается : {", line);
         status = Excluded;
         return;
     }
+    decimalNumber = blockDecimalNumber;
     if (!line.contains(QLatin1Char('"'))) {
         logBadLine("Неверный формат строки : {", line);
         status = Excluded;
