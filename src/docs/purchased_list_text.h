@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+#include "bom/element.h"
+
+/// The plain list "ВП.txt": one TAB-separated line per element, Windows-1251, CR LF.
+QByteArray purchasedTextList(const std::vector<Element>& purchased);
+
+/// The order list "ВП_для_заказа.txt": a header line, then one line per component with the
+/// quantities of directly following other-block elements added up; Windows-1251, CR LF.
+QByteArray purchasedOrderList(const std::vector<Element>& purchased);
+
+/// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
+/// logged and marks the run failed, and leaves an earlier file as it was.
+void writePurchasedListFile(const QString& path, const QByteArray& content);

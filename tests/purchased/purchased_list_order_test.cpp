@@ -1,0 +1,79 @@
+#include "docs/purchased_list_order.h"
+
+#include <gtest/gtest.h>
+
+#include "purchased_fixture.h"
+
+namespace {
+
+QStringList lettersOf(const std::vector<Element>& list) {
+    QStringList letters;
+    for (const Element& e : list)
+        letters << e.refLetters;
+    return letters;
+}
+
+QStringList namesOf(const std::vector<Element>& list) {
+    QStringList names;
+    for (const Element& e : list)
+        names << e.refLetters + QLatin1Char(' ') + e.name;
+    return names;
+}
+
+TEST(PurchasedListOrder, GroupsFollowTheOrderOfTheLetters) {
+    std::vector<Element> list;
+    for (const char* letters : {"X", "VT", "R", "DD", "COMPO", "VD", "L", "D", "C", "HL"})
+        list.push_back(element(letters, "N"));
+    sortByLetters(list);
+    EXPECT_EQ(lettersOf(list).join(QLatin1Char(' ')),
+              QStringLiteral("C COMPO D DD HL L R VD VT X"));
+}
+
+TEST(PurchasedListOrder, EachGroupIsSortedByNameOnItsOwn) {
+    std::vector<Element> list = {
+        element("R", "С2-33Н"), element("C", "К10-47"), element("R", "Р1-12"),
+        element("C", "GRM188"), element("C", "К10-17"), element("VD", "КД522Б"),
+        element("R", "CR0805"),
+    };
+    sortByLetters(list);
+    sortGroupsByName(list);
+    EXPECT_EQ(namesOf(list),
+              (QStringList{u("C GRM188"), u("C К10-17"), u("C К10-47"), u("R CR0805"), u("R Р1-12"),
+                           u("R С2-33Н"), u("VD КД522Б")}));
+}
+
+TEST(PurchasedListOrder, MergesDuplicatesOfOneBlockIntoTheFirst) {
+    Element first = element("C", "К10-17", "", "ТУ", topBlock(), 2);
+    first.refNumber = 3;
+    Element second = first;
+    second.refNumber = 17;
+    second.quantity = 5;
+    std::vector<Element> list = {
+        first,
+        element("C", "К10-17", "0,1 мкФ", "ТУ", topBlock(), 1),  // other explanation
+        element("C", "К10-17", "", "ТУ", subBlock(1), 4),        // other block
+        second,                                                  // non-adjacent duplicate
+        element("C", "К10-17", "", "ТУ", subBlock(1), 3),        // duplicate in the sub-block
+        element("R", "К10-17", "", "ТУ", topBlock(), 1),         // other letters
+        element("C", "К10-17", "", "ТУ", topBlock(), 1),         // third of the first
+    };
+    mergeDuplicates(list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].quantity, 8u);
+    EXPECT_EQ(list[0].refNumber, 3u);  // the first occurrence stays
+    EXPECT_EQ(list[1].explanation, u("0,1 мкФ"));
+    EXPECT_EQ(list[1].quantity, 1u);
+    EXPECT_EQ(list[2].decimalNumber, subBlock(1));
+    EXPECT_EQ(list[2].quantity, 7u);
+    EXPECT_EQ(list[3].refLetters, u("R"));
+}
+
+TEST(PurchasedListOrder, EmptyListStaysEmpty) {
+    std::vector<Element> list;
+    sortByLetters(list);
+    sortGroupsByName(list);
+    mergeDuplicates(list);
+    EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
