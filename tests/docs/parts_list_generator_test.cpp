@@ -1,0 +1,346 @@
+#include "docs/parts_list_generator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run_log.h"
+#include "project_folder.h"
+#include "test_support.h"
+
+namespace {
+
+const char kBlock[] = "АБВГ.468332.001";
+
+/// An element of the block; `explanation` gives it a second row.
+Element element(const char* refLetters, quint32 refNumber, quint32 quantity = 1,
+                const char* name = "N", const char* supplyDocument = "S",
+                const char* explanation = "") {
+    Element e;
+    e.decimalNumber = QString::fromUtf8(kBlock);
+    e.refLetters = QString::fromUtf8(refLetters);
+    e.refNumber = refNumber;
+    e.quantity = quantity;
+    e.name = QString::fromUtf8(name);
+    e.supplyDocument = QString::fromUtf8(supplyDocument);
+    e.explanation = QString::fromUtf8(explanation);
+    return e;
+}
+
+/// `count` elements of one kind numbered from 1.
+std::vector<Element> run(const char* refLetters, int count) {
+    std::vector<Element> elements;
+    for (int i = 1; i <= count; ++i)
+        elements.push_back(element(refLetters, static_cast<quint32>(i)));
+    return elements;
+}
+
+std::vector<Element> operator+(std::vector<Element> a, const std::vector<Element>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/// The records of one sheet in a short form: "x y text" ("x y text [18]" in the large
+/// style) and "line x1 y1 x2 y2".
+using Sheet = QStringList;
+
+/// A document's rows on one sheet, without the two title-block records at its end.
+Sheet rowsOf(Sheet sheet) {
+    sheet.removeLast();
+    sheet.removeLast();
+    return sheet;
+}
+
+/// The rows of an element at y with the default name and supply document.
+Sheet row(int y, const char* designators, const char* quantity = "1") {
+    return {QStringLiteral("22 %1 %2").arg(y).arg(QString::fromUtf8(designators)),
+            QStringLiteral("52 %1 N").arg(y), QStringLiteral("110 %1 S").arg(y),
+            QStringLiteral("153 %1 %2").arg(y).arg(QString::fromUtf8(quantity))};
+}
+
+Sheet heading(int y, const char* text, int x1, int x2) {
+    const QString underline = QString::number(y - 0.3);
+    return {QStringLiteral("52 %1 %2").arg(y).arg(QString::fromUtf8(text)),
+            QStringLiteral("line %1 %2 %3 %2").arg(x1).arg(underline).arg(x2)};
+}
+
+class PartsListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Sheet forms of their own, so that the canvas is never the limit.
+        QByteArray canvas = "(canvas\n";
+        for (int i = 1; i <= 6; ++i)
+            canvas += "(sheet \"Sheet" + QByteArray::number(i) + "\" (fieldSetRef \"F\")\n)\n";
+        canvas += ")\n";
+        writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
+    }
+
+    QString output() const {
+        return folder_.out() + QStringLiteral("/") + QString::fromUtf8(kBlock) +
+               QString::fromUtf8("ПЭ3.sch");
+    }
+
+    /// Runs the generator on the elements and reads back the sheets of the output.
+    std::vector<Sheet> generate(const std::vector<Element>& elements) {
+        BomDocument document;
+        document.decimalNumber = QString::fromUtf8(kBlock);
+        document.elements = elements;
+        PartsListGenerator generator(folder_.projectDir(), document);
+        generator.run();
+        return sheetsOf(readFile(output()));
+    }
+
+    /// Splits the output at its marker lines and shortens the records after each.
+    static std::vector<Sheet> sheetsOf(const QByteArray& output) {
+        static const QRegularExpression text(QStringLiteral(
+            "^\\(text \\(pt (\\d+) (\\d+)\\) \"(.*)\" \\(textStyleRef \"GostB-(12|18)\"\\)\\)$"));
+        static const QRegularExpression line(
+            QStringLiteral("^\\(line \\(pt (\\d+) ([\\d.]+)\\) \\(pt (\\d+) ([\\d.]+)\\) \\)$"));
+        std::vector<Sheet> sheets;
+        for (const QByteArray& bytes : output.split('\n')) {
+            EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith('\r'));
+            const QString record = fromCp1251(bytes).remove(QLatin1Char('\r'));
+            if (record.contains(QLatin1String("fieldSetRef"))) {
+                sheets.emplace_back();
+                continue;
+            }
+            const QRegularExpressionMatch t = text.match(record);
+            const QRegularExpressionMatch l = line.match(record);
+            if (t.hasMatch()) {
+                sheets.back() << t.captured(1) + QLatin1Char(' ') + t.captured(2) +
+                                     QLatin1Char(' ') + t.captured(3) +
+                                     (t.captured(4) == QLatin1String("18") ? QStringLiteral(" [18]")
+                                                                           : QString());
+            } else if (l.hasMatch()) {
+                sheets.back() << QStringLiteral("line ") + l.captured(1) + QLatin1Char(' ') +
+                                     l.captured(2) + QLatin1Char(' ') + l.captured(3) +
+                                     QLatin1Char(' ') + l.captured(4);
+            }
+        }
+        // Canvas sheets left without a block.
+        while (!sheets.empty() && sheets.back().isEmpty())
+            sheets.pop_back();
+        return sheets;
+    }
+
+    LogCapture log_;
+    ProjectFolder folder_;
+};
+
+TEST_F(PartsListTest, GroupsUnderHeadingsWithABlankRowBetween) {
+    const std::vector<Sheet> sheets = generate({element("C", 1), element("C", 2), element("R", 1)});
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0], heading(270, "Конденсаторы", 50, 77) + row(262, "C1") + row(254, "C2") +
+                             heading(238, "Резисторы", 50, 72) + row(230, "R1") +
+                             Sheet({QString::fromUtf8("117 10 АБВГ.468332.001 [18]"),
+                                    QStringLiteral("199 7 1")}));
+}
+
+TEST_F(PartsListTest, HeadingsOfEveryKnownKind) {
+    struct Case {
+        const char* letters;
+        Sheet expected;
+    };
+    const Case cases[] = {
+        {"C", heading(270, "Конденсаторы", 50, 77)},
+        {"D", heading(270, "Микросхемы", 51, 77)},
+        {"L", heading(270, "Дроссели", 50, 71)},
+        {"R", heading(270, "Резисторы", 50, 72)},
+        {"VD", heading(270, "Диоды", 50, 70)},
+        {"VT", heading(270, "Транзисторы", 50, 76)},
+        {"X",
+         {QString::fromUtf8("54 270 Соедиения контактные"),
+          QStringLiteral("line 52 269.7 93 269.7")}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Sheet> sheets = generate({element(c.letters, 1)});
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(rowsOf(sheets[0]).mid(0, 2), c.expected) << c.letters;
+    }
+}
+
+TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
+    struct Case {
+        quint32 quantity;
+        const char* designators;
+        const char* quantityText;
+    };
+    const Case cases[] = {
+        {1, "C5", "1"}, {2, "C5, C6", "2"}, {3, "C5- C7", "3"}, {4, "C5- C8", "4"}};
+    for (const Case& c : cases) {
+        const std::vector<Sheet> sheets = generate({element("C", 5, c.quantity)});
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(rowsOf(sheets[0]).mid(2), row(262, c.designators, c.quantityText));
+    }
+}
+
+TEST_F(PartsListTest, ExplanationTakesARowOfItsOwn) {
+    const std::vector<Sheet> sheets =
+        generate({element("DD", 1, 1, "N", "S", "Explained"), element("DD", 2)});
+    EXPECT_EQ(rowsOf(sheets.at(0)),
+              row(270, "DD1") + Sheet({QStringLiteral("52 262 Explained")}) + row(254, "DD2"));
+}
+
+TEST_F(PartsListTest, EmptyTextsAreStillWritten) {
+    generate({element("DD", 1, 1, "", "")});
+    const QByteArray bytes = readFile(output());
+    EXPECT_TRUE(bytes.contains("(text (pt 52 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
+    EXPECT_TRUE(bytes.contains("(text (pt 110 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
+}
+
+TEST_F(PartsListTest, UnknownLettersStartAGroupWithoutHeading) {
+    const std::vector<Sheet> sheets =
+        generate({element("C", 1), element("DD", 1), element("XS", 1)});
+    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
+                                        row(246, "DD1") + row(230, "XS1"));
+}
+
+TEST_F(PartsListTest, CompoAndQuantityZeroGetNoRow) {
+    // COMPO starts a group (a blank row) but has no row; C2 with quantity 0 has none either.
+    const std::vector<Sheet> sheets =
+        generate({element("C", 1), element("C", 2, 0), element("C", 3), element("COMPO", 1),
+                  element("R", 1)});
+    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
+                                        row(254, "C3") + heading(230, "Резисторы", 50, 72) +
+                                        row(222, "R1"));
+}
+
+TEST_F(PartsListTest, LettersThatSortBeforeThePreviousOnesContinueTheGroup) {
+    const std::vector<Sheet> sheets = generate({element("R", 5), element("C", 2), element("R", 1)});
+    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Резисторы", 50, 72) + row(262, "R5") +
+                                        row(254, "C2") + heading(238, "Резисторы", 50, 72) +
+                                        row(230, "R1"));
+}
+
+TEST_F(PartsListTest, NewGroupOnTheFirstSheetNeedsSixFreeRows) {
+    // 17 capacitors leave y at 126: the resistors still start on sheet 1.
+    std::vector<Sheet> sheets = generate(run("C", 17) + run("R", 1));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(rowsOf(sheets[0]).mid(2 + 17 * 4),
+              heading(118, "Резисторы", 50, 72) + row(110, "R1"));
+
+    // 18 leave it at 118: they start at the top of sheet 2, with no blank row.
+    sheets = generate(run("C", 18) + run("R", 1));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(rowsOf(sheets[0]).size(), 2 + 18 * 4);
+    EXPECT_EQ(rowsOf(sheets[1]), heading(270, "Резисторы", 50, 72) + row(262, "R1"));
+}
+
+TEST_F(PartsListTest, NewGroupOnLaterSheetsNeedsSixFreeRows) {
+    // Sheet 2 starts with DD25; 23 more rows leave y at 86, 24 leave it at 78 (still room),
+    // 25 at 70 (the group moves on).
+    for (int rows : {23, 24, 25}) {
+        const std::vector<Sheet> sheets = generate(run("DD", 24 + rows) + run("R", 1));
+        const bool fits = rows <= 24;
+        ASSERT_EQ(sheets.size(), fits ? 2u : 3u) << rows;
+        const int y = 270 - rows * 8;
+        if (fits)
+            EXPECT_EQ(rowsOf(sheets[1]).mid(rows * 4),
+                      heading(y - 8, "Резисторы", 50, 72) + row(y - 16, "R1"));
+        else
+            EXPECT_EQ(rowsOf(sheets[2]), heading(270, "Резисторы", 50, 72) + row(262, "R1"));
+    }
+}
+
+TEST_F(PartsListTest, SheetsHold24And30RowsWithATitleBlockOnEach) {
+    const std::vector<Sheet> sheets = generate(run("DD", 24 + 30 + 1));
+    ASSERT_EQ(sheets.size(), 3u);
+    Sheet first, second;
+    for (int i = 0; i < 24; ++i)
+        first += row(270 - 8 * i, QStringLiteral("DD%1").arg(1 + i).toUtf8().constData());
+    for (int i = 0; i < 30; ++i)
+        second += row(270 - 8 * i, QStringLiteral("DD%1").arg(25 + i).toUtf8().constData());
+    EXPECT_EQ(rowsOf(sheets[0]), first);
+    EXPECT_EQ(rowsOf(sheets[1]), second);
+    EXPECT_EQ(rowsOf(sheets[2]), row(270, "DD55"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sheets[i].mid(sheets[i].size() - 2),
+                  Sheet({QString::fromUtf8("117 10 АБВГ.468332.001 [18]"),
+                         QStringLiteral("199 7 %1").arg(i + 1)}));
+    }
+}
+
+TEST_F(PartsListTest, GroupRunningOverASheetContinuesWithoutHeading) {
+    const std::vector<Sheet> sheets = generate(run("C", 25));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(rowsOf(sheets[0]).size(), 2 + 23 * 4);  // heading, C1 to C23 (y 262 to 86)
+    EXPECT_EQ(rowsOf(sheets[1]), row(270, "C24") + row(262, "C25"));
+}
+
+TEST_F(PartsListTest, TwoRowElementThatDoesNotFitMovesToTheNextSheet) {
+    // On sheet 1 the 24th row would start at y 86; on sheet 2 the 30th at y 38.
+    const Element explained = element("DD", 99, 1, "N", "S", "E");
+    std::vector<Sheet> sheets = generate(run("DD", 23) + std::vector<Element>{explained});
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(rowsOf(sheets[0]).size(), 23 * 4);
+    EXPECT_EQ(rowsOf(sheets[1]), row(270, "DD99") + Sheet({QStringLiteral("52 262 E")}));
+
+    sheets = generate(run("DD", 24 + 29) + std::vector<Element>{explained});
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(rowsOf(sheets[1]).size(), 29 * 4);
+    EXPECT_EQ(rowsOf(sheets[2]), row(270, "DD99") + Sheet({QStringLiteral("52 262 E")}));
+}
+
+TEST_F(PartsListTest, LogSectionOfAWrittenDocument) {
+    generate({element("C", 1)});
+    const QString canvasPath = ProjectFolder::loggedCanvasPath(QStringLiteral("per_canvas.sch"));
+    const QString outputPath = folder_.projectDir() + QStringLiteral("/../out/") +
+                               QString::fromUtf8(kBlock) + QString::fromUtf8("ПЭ3.sch");
+    EXPECT_EQ(log_.lines(),
+              QStringList({
+                  QString(),
+                  QString(73, QLatin1Char('#')),
+                  QString::fromUtf8(
+                      "###           Генерация перечня элементов                             ###"),
+                  QString(73, QLatin1Char('#')),
+                  QString(),
+                  QStringLiteral("START {"),
+                  QString::fromUtf8("Открываем \"%1\" файл;").arg(canvasPath),
+                  QString::fromUtf8("Создаём \"%1\" файл").arg(outputPath),
+                  QString::fromUtf8("Закрываем \"%1\" файл").arg(outputPath),
+                  QString::fromUtf8("Закрываем \"%1\" файл").arg(canvasPath),
+                  QStringLiteral("} END "),
+              }));
+    EXPECT_FALSE(RunLog::failed());
+}
+
+TEST_F(PartsListTest, BlockWithoutElementsGetsOnlyAWarning) {
+    QFile::remove(folder_.canvas(QStringLiteral("per_canvas.sch")));
+    generate({});
+    const QStringList lines = log_.lines();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.mid(5),
+              QStringList({QStringLiteral("START {"),
+                           QString::fromUtf8("WARNING : Блок \"АБВГ.468332.001\" не содержит "
+                                             "элементов, перечень элементов не создаётся"),
+                           QStringLiteral("} END ")}));
+    EXPECT_FALSE(RunLog::failed());
+    EXPECT_TRUE(QDir(folder_.out()).isEmpty());
+}
+
+TEST_F(PartsListTest, MissingCanvasFailsTheRunAndWritesNothing) {
+    QFile::remove(folder_.canvas(QStringLiteral("per_canvas.sch")));
+    generate({element("C", 1)});
+    EXPECT_TRUE(
+        log_.lines().contains(QString::fromUtf8("ERROR: Не могу открыть \"per_canvas.sch\" файл")));
+    EXPECT_EQ(log_.lines().last(), QStringLiteral("} END "));
+    EXPECT_TRUE(RunLog::failed());
+    EXPECT_TRUE(QDir(folder_.out()).isEmpty());
+}
+
+TEST_F(PartsListTest, OutputThatIsADirectoryFailsTheRun) {
+    ASSERT_TRUE(QDir().mkpath(output()));
+    generate({element("C", 1)});
+    EXPECT_TRUE(log_.lines().contains(QString::fromUtf8("ERROR: Не могу создать \"") +
+                                      folder_.projectDir() + QStringLiteral("/../out/") +
+                                      QString::fromUtf8(kBlock) +
+                                      QString::fromUtf8("ПЭ3.sch\" файл")));
+    EXPECT_TRUE(RunLog::failed());
+}
+
+}  // namespace
