@@ -77,7 +77,8 @@ int runDriver(const QStringList& arguments) {
         print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
         return 0;
     }
-    if (arguments.size() != 1) {
+    // An empty argument names no file either (it would put the log in /../out/).
+    if (arguments.size() != 1 || arguments[0].isEmpty()) {
         print(stdout, QStringLiteral("ERROR: Not input file name\n"));
         print(stdout, QStringLiteral("Usage: bom2eskd PROJECT.do (bom2eskd --help for more)\n"));
         return 1;
@@ -105,7 +106,8 @@ int runDriver(const QStringList& arguments) {
 
     const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
-    print(stdout, QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
+    print(stdout,
+          QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
     print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
                       .arg(logShown)
                       .arg(RunLog::errorLines())

@@ -21,21 +21,37 @@ void RunLog::line(const QString& text) {
         *stream << text << Qt::endl;
 }
 
-void RunLog::emptyLine() { line(QString()); }
+void RunLog::emptyLine() {
+    line(QString());
+}
 
-void RunLog::banner() { line(QString(73, QLatin1Char('#'))); }
+void RunLog::banner() {
+    line(QString(73, QLatin1Char('#')));
+}
 
-void RunLog::start() { line(QStringLiteral("START {")); }
+void RunLog::start() {
+    line(QStringLiteral("START {"));
+}
 
-void RunLog::end() { line(QStringLiteral("} END ")); }
+void RunLog::end() {
+    line(QStringLiteral("} END "));
+}
 
-void RunLog::markFailed() { runFailed = true; }
+void RunLog::markFailed() {
+    runFailed = true;
+}
 
-bool RunLog::failed() { return runFailed; }
+bool RunLog::failed() {
+    return runFailed;
+}
 
-int RunLog::errorLines() { return errorCount; }
+int RunLog::errorLines() {
+    return errorCount;
+}
 
-int RunLog::warningLines() { return warningCount; }
+int RunLog::warningLines() {
+    return warningCount;
+}
 
 void RunLog::reset() {
     runFailed = false;

@@ -8,7 +8,7 @@ class QTextStream;
 /// The process-wide run log: the Windows-1251 codec and the stream into the log file.
 /// Every stage writes its lines here; the counters feed the console summary and the exit status.
 class RunLog {
-public:
+  public:
     /// The Windows-1251 codec: decodes inputs and encodes documents.
     static QTextCodec* codec;
     /// The stream into the run log; null before the log is open and after it is closed.

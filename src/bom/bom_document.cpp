@@ -8,7 +8,9 @@
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 const char* const kReadingHelp[] = {
     R"x(#########################################################################)x",

@@ -17,7 +17,8 @@ struct BomDocument {
 /// Reads the report of every entry into one document each, dropping excluded elements, and
 /// logs the reading section and the listing of every block. False as soon as a report
 /// cannot be opened.
-bool readBomDocuments(const std::vector<ProjectEntry>& entries, std::vector<BomDocument>& documents);
+bool readBomDocuments(const std::vector<ProjectEntry>& entries,
+                      std::vector<BomDocument>& documents);
 
 /// Builds the purchased list: the top-level document's elements with every block reference
 /// replaced by that block's elements times its quantity, at any depth. Logs each expansion.

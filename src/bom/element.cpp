@@ -4,7 +4,9 @@
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 void logBadLine(const char* message, const QString& line) {
     RunLog::line(u("ERROR: ") + u(message) + line.trimmed() + QLatin1Char('}'));

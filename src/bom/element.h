@@ -9,7 +9,7 @@ enum ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
 
 /// One component, as one line of a bill-of-materials report describes it.
 class Element {
-public:
+  public:
     ElementStatus status = Accepted;
     quint32 quantity = 0;
     /// Maker or supply document (third sub-field of the description).
@@ -43,7 +43,9 @@ public:
 };
 
 /// Order by name.
-inline bool lessByName(const Element& a, const Element& b) { return a.name < b.name; }
+inline bool lessByName(const Element& a, const Element& b) {
+    return a.name < b.name;
+}
 /// Order by refNumber.
 inline bool lessByRefNumber(const Element& a, const Element& b) {
     return a.refNumber < b.refNumber;

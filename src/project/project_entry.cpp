@@ -56,7 +56,9 @@ const char* const kProjectFileHelp[] = {
     R"x(#########################################################################)x",
 };
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 /// Characters a decimal number may not hold: it names output files, so no path separators.
 const QRegExp& forbiddenInDecimalNumber() {
@@ -87,7 +89,9 @@ bool readField(const QString& line, int& position, QString& field, bool mayEndLi
 
 }  // namespace
 
-QString ProjectEntry::toString() const { return bomPath + QStringLiteral(" = ") + decimalNumber; }
+QString ProjectEntry::toString() const {
+    return bomPath + QStringLiteral(" = ") + decimalNumber;
+}
 
 bool ProjectEntry::parse(const QString& projectDir, const QString& line) {
     int position = 0;

@@ -10,7 +10,7 @@ enum BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
 
 /// One accepted line of the project file: a report and the decimal number of its block.
 class ProjectEntry {
-public:
+  public:
     /// Path of the report: the project directory, "/", and the line's first field.
     QString bomPath;
     /// The block's decimal number, exactly as the line's second field gives it.

@@ -1,0 +1,240 @@
+// End-to-end runs of the real program in a temporary folder laid out as the program expects:
+// <root>/<project folder>/project.do, <root>/out/ beside it, and the working folder
+// <root>/work/, whose ../canvas/ is <root>/canvas/ (present only where a test copies it).
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString dataPath(const QString& name) {
+    return sourceDir() + QStringLiteral("/tests/app/data/") + name;
+}
+
+/// Whether the bytes are well-formed UTF-8.
+bool isUtf8(const QByteArray& bytes) {
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0;
+}
+
+/// The log up to and including the block-expansion section's "} END " line.
+QString throughExpansion(const QString& log) {
+    const int title = log.indexOf(u("В список включается содержимое блоков"));
+    if (title < 0)
+        return log;
+    const QString end = QStringLiteral("\n} END \n");
+    const int at = log.indexOf(end, title);
+    return at < 0 ? log : log.left(at + end.size());
+}
+
+class Run : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        root = QDir(root_.path()).canonicalPath();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("work")));
+    }
+
+    /// Creates the output folder beside the project folder.
+    void makeOut() { ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("out"))); }
+    /// Copies the files of a data folder into the project folder.
+    void copyProject(const QString& data, const QString& folder = QStringLiteral("proj")) {
+        const QDir from(dataPath(data));
+        ASSERT_TRUE(from.exists()) << data.toStdString();
+        ASSERT_TRUE(QDir(root).mkpath(folder));
+        for (const QString& name : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(name),
+                                    root + QLatin1Char('/') + folder + QLatin1Char('/') + name));
+    }
+    /// Copies the repository's canvas templates to ../canvas of the working folder.
+    void copyCanvas() {
+        const QDir from(sourceDir() + QStringLiteral("/canvas"));
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("canvas")));
+        for (const QString& name : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(name), root + QStringLiteral("/canvas/") + name));
+    }
+    RunResult run(const QStringList& arguments, const QStringList& environment = {}) {
+        return runProgram(arguments, root + QStringLiteral("/work"), environment);
+    }
+    QString logPath() const { return root + QStringLiteral("/out/Tavrin_utf8.log"); }
+    QByteArray logBytes() const { return readFile(logPath()); }
+    QString log() const { return QString::fromUtf8(logBytes()); }
+    /// An expected log from the data folder, for a run on `argument` in `folder`.
+    QString expected(const char* name, const QString& argument, const QString& folder) const {
+        return QString::fromUtf8(readFile(dataPath(QString::fromUtf8(name))))
+            .replace(QStringLiteral("@ARGUMENT@"), argument)
+            .replace(QStringLiteral("@PROJECT@"), root + QLatin1Char('/') + folder);
+    }
+
+    QString root;
+
+  private:
+    QTemporaryDir root_;
+};
+
+TEST_F(Run, AWrongArgumentCountIsRejectedWithoutTouchingTheLog) {
+    makeOut();
+    copyProject(QStringLiteral("stages"));
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("../proj/project.do"), QStringLiteral("../proj/project.do")},
+        {QString()},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char('|')).toStdString());
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.standardOutput.startsWith("ERROR: Not input file name\n"));
+        EXPECT_FALSE(QFile::exists(logPath()));
+    }
+}
+
+TEST_F(Run, HelpAndVersionArePrintedAlone) {
+    makeOut();
+    struct Case {
+        const char* argument;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {"--help", "Usage: bom2eskd PROJECT.do\n"},
+        {"-h", "Usage: bom2eskd PROJECT.do\n"},
+        {"--version", "bom2eskd "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const RunResult result = run({QString::fromUtf8(c.argument)});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.standardOutput.startsWith(c.begins)) << result.standardOutput.data();
+        EXPECT_TRUE(result.standardError.isEmpty());
+        EXPECT_FALSE(QFile::exists(logPath()));
+    }
+    // With another argument the option is no option.
+    EXPECT_EQ(run({QStringLiteral("--help"), QStringLiteral("x.do")}).exitCode, 1);
+}
+
+TEST_F(Run, NoOutFolderBesideTheProjectMeansNoLog) {
+    copyProject(QStringLiteral("stages"));
+    const RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardOutput, QByteArray("ERROR: Error creating log file;\n"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/out")));
+}
+
+TEST_F(Run, AMissingProjectFileIsLoggedAndFailsTheRun) {
+    makeOut();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("proj")));
+    const RunResult result = run({QStringLiteral("../proj/missing.do")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(log(), u("ERROR: Не могу открыть \"../proj/missing.do\" файл;\n"));
+    EXPECT_EQ(QDir(root + QStringLiteral("/out")).entryList(QDir::Files),
+              QStringList{QStringLiteral("Tavrin_utf8.log")});
+    EXPECT_TRUE(result.standardOutput.contains("Tavrin_utf8.log"));
+    EXPECT_FALSE(result.standardError.isEmpty());
+}
+
+TEST_F(Run, TheFirstStagesLogEveryLineOfTheirSections) {
+    makeOut();
+    copyProject(QStringLiteral("stages"));
+    const QString argument = QStringLiteral("../proj/project.do");
+    run({argument});
+    const QByteArray bytes = logBytes();
+    EXPECT_TRUE(isUtf8(bytes));
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(throughExpansion(log()), expected("stages.log", argument, QStringLiteral("proj")));
+}
+
+TEST_F(Run, TheLogIsUtf8UnderTheCLocaleAndCyrillicPathsWork) {
+    makeOut();
+    const QString folder = u("проект");
+    copyProject(QStringLiteral("stages"), folder);
+    const QString argument = u("../проект/project.do");
+    run({argument},
+        {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG="), QStringLiteral("LC_CTYPE=C")});
+    const QByteArray bytes = logBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(isUtf8(bytes));
+    EXPECT_EQ(throughExpansion(log()), expected("stages.log", argument, folder));
+}
+
+TEST_F(Run, NoAcceptedEntryStopsAfterTheListing) {
+    makeOut();
+    copyProject(QStringLiteral("no_entry"));
+    const QString argument = QStringLiteral("../proj/project.do");
+    const RunResult result = run({argument});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(log(), expected("no_entry.log", argument, QStringLiteral("proj")));
+    EXPECT_TRUE(
+        log().endsWith(u("} END \nERROR: В файле проекта нет ни одной допустимой записи;\n")));
+    EXPECT_EQ(QDir(root + QStringLiteral("/out")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Run, AReportThatCannotBeOpenedStopsTheRun) {
+    makeOut();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("proj")));
+    writeFile(root + QStringLiteral("/proj/project.do"),
+              cp1251(u("\"./a.bom\" \"А.1\" \"pcad\"\r\n\"./b.bom\" \"Б.2\" \"ad\"\r\n")));
+    writeFile(root + QStringLiteral("/proj/a.bom"), cp1251(u("\"C1\"@\"1\"@\"\\К10-17\\ТУ\"\r\n")));
+    const RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(log().endsWith(QString(73, QLatin1Char('-')) + u("\nERROR: Не могу открыть \"") +
+                               root + u("/proj/./b.bom\" файл;\n")));
+    EXPECT_EQ(QDir(root + QStringLiteral("/out")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Run, ABlockCycleIsLoggedAndFailsTheRun) {
+    makeOut();
+    copyCanvas();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("proj")));
+    writeFile(root + QStringLiteral("/proj/project.do"),
+              cp1251(u("\"./t.bom\" \"T.1\" \"pcad\"\r\n\"./a.bom\" \"A.1\" \"pcad\"\r\n")));
+    writeFile(root + QStringLiteral("/proj/t.bom"),
+              cp1251(u("\"A1\"@\"2\"@\"\\Модуль\\A.1\"\r\n")));
+    writeFile(root + QStringLiteral("/proj/a.bom"),
+              cp1251(u("\"C1\"@\"1\"@\"\\К10-17\\ТУ\"\r\n\"A1\"@\"1\"@\"\\Модуль\\A.1\"\r\n")));
+    const RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 2);
+    const QString expansion = throughExpansion(log());
+    EXPECT_TRUE(expansion.endsWith(
+        u("ERROR: Циклическое включение блока \"A.1\" в сборку \"A.1\"; содержимое блока не "
+          "включается;\n} END \n")))
+        << expansion.right(300).toStdString();
+    EXPECT_FALSE(result.standardError.isEmpty());
+}
+
+TEST_F(Run, ACompleteRunExitsZeroAndSaysWhereItsOutputIs) {
+    makeOut();
+    copyCanvas();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("proj")));
+    writeFile(root + QStringLiteral("/proj/project.do"),
+              cp1251(u("\"./t.bom\" \"АБВГ.469135.001\" \"ad\"\r\n")));
+    writeFile(root + QStringLiteral("/proj/t.bom"),
+              cp1251(u("\"C1\"\t\"1\"\t\"\\К10-17б-Н90-0,1 мкФ\\ОЖО.460.107ТУ\"\r\n")));
+    const RunResult result = run({root + QStringLiteral("/proj/project.do")});
+    EXPECT_EQ(result.exitCode, 0) << log().toStdString();
+    EXPECT_TRUE(result.standardError.isEmpty());
+    EXPECT_TRUE(result.standardOutput.contains(logPath().toUtf8()));
+    EXPECT_TRUE(result.standardOutput.contains((root + QStringLiteral("/out")).toUtf8()));
+}
+
+TEST_F(Run, ASecondRunReplacesTheLog) {
+    makeOut();
+    copyProject(QStringLiteral("stages"));
+    run({QStringLiteral("../proj/project.do")});
+    ASSERT_GT(logBytes().size(), 1000);
+    EXPECT_EQ(run({QStringLiteral("../proj/none.do")}).exitCode, 2);
+    EXPECT_EQ(log(), u("ERROR: Не могу открыть \"../proj/none.do\" файл;\n"));
+}
+
+}  // namespace
