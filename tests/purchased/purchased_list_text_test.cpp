@@ -1,0 +1,146 @@
+#include "docs/purchased_list_text.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/run_log.h"
+#include "docs/purchased_list_generator.h"
+#include "purchased_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+const char kOrderHeader[] =
+    "Наименование\tОбозначение\tФирма/ТУ\tКод группы\tКоличество\tПримечание\tЦена\r\n";
+
+TEST(PurchasedTextList, OneLinePerElementWithSixFields) {
+    const std::vector<Element> list = {
+        element("R", "N", "", "S", u("АБВГ.668374.050"), 3),
+        element("R", "N", "", "S", u("АБВГ.668374.060"), 2),
+        element("C", "К10-17", "0,1 мкФ", "ОЖ0.460.107ТУ", topBlock(), 4),
+    };
+    EXPECT_EQ(purchasedTextList(list),
+              cp1251(u("R\tN\t\tS\tАБВГ.668374.050\t3\r\n"
+                       "R\tN\t\tS\tАБВГ.668374.060\t2\r\n"
+                       "C\tК10-17\t0,1 мкФ\tОЖ0.460.107ТУ\tАБВГ.468000.001\t4\r\n")));
+}
+
+TEST(PurchasedOrderList, AddsUpOnlyDirectlyFollowingBlocks) {
+    const std::vector<Element> list = {
+        element("R", "N", "", "S", u("АБВГ.668374.050"), 3),
+        element("R", "N", "", "S", u("АБВГ.668374.060"), 2),
+        element("R", "N", "E", "S", u("АБВГ.668374.050"), 1),  // other explanation between
+        element("R", "N", "", "S", u("АБВГ.668374.070"), 7),
+        element("C", "К10-17", "0,1 мкФ", "ТУ", topBlock(), 4),
+    };
+    EXPECT_EQ(purchasedOrderList(list),
+              cp1251(u(kOrderHeader) + u("Резистор\tN\tS\t\t5\t\t\r\n"
+                                         "Резистор\tNE\tS\t\t1\t\t\r\n"
+                                         "Резистор\tN\tS\t\t7\t\t\r\n"
+                                         "Конденсатор\tК10-170,1 мкФ\tТУ\t\t4\t\t\r\n")));
+}
+
+TEST(PurchasedOrderList, KindWordsOfTheOrderList) {
+    const struct {
+        const char* letters;
+        const char* first;
+    } cases[] = {
+        {"C", "Конденсатор"}, {"R", "Резистор"}, {"D", "Микросхема"}, {"VT", "Транзистор"},
+        {"VD", "Диод"},       {"L", "Дроссель"}, {"COMPO", "COMPO"},  {"X", "X"},
+        {"DD", "DD"},         {"c", "c"},
+    };
+    for (const auto& c : cases) {
+        const QString text = fromCp1251(purchasedOrderList({element(c.letters, "N", "", "S")}));
+        EXPECT_EQ(text, u(kOrderHeader) + u(c.first) + u("\tN\tS\t\t1\t\t\r\n")) << c.letters;
+    }
+}
+
+TEST(PurchasedLists, EmptyList) {
+    EXPECT_TRUE(purchasedTextList({}).isEmpty());
+    EXPECT_EQ(purchasedOrderList({}), cp1251(u(kOrderHeader)));
+}
+
+/// A project folder with its "out" folder beside it.
+class PurchasedListFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("project")));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("out")));
+        projectDir_ = dir_.path() + QStringLiteral("/project");
+    }
+    void TearDown() override { qunsetenv("BOM2ESKD_FAIL_WRITE"); }
+
+    QTemporaryDir dir_;
+    QString projectDir_;
+};
+
+TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
+    std::vector<Element> purchased = {
+        element("R", "N", "", "S", subBlock(1), 2),
+        element("C", "К10-17", "", "ТУ", topBlock(), 1),
+        element("R", "N", "", "S", subBlock(1), 3),  // the same resistor in the same block
+        element("R", "N", "", "S", subBlock(2), 1),
+    };
+    const QString out = dir_.path() + QStringLiteral("/out/");
+    writeFile(out + topBlock() + u("ВП.txt"), "old");
+    LogCapture log;
+    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
+    EXPECT_EQ(generator.orderListPath(),
+              projectDir_ + u("/../out/АБВГ.468000.001ВП_для_заказа.txt"));
+    EXPECT_EQ(generator.sheetPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.sch"));
+    generator.writeSheet();
+    const int sectionEnd = log.lines().size();
+    generator.writeTextList();
+    generator.writeOrderList();
+
+    EXPECT_EQ(readFile(out + topBlock() + u("ВП.txt")),
+              cp1251(u("C\tК10-17\t\tТУ\tАБВГ.468000.001\t1\r\n") + u("R\tN\t\tS\t") + subBlock(1) +
+                     u("\t5\r\n") + u("R\tN\t\tS\t") + subBlock(2) + u("\t1\r\n")));
+    EXPECT_EQ(readFile(out + topBlock() + u("ВП_для_заказа.txt")),
+              cp1251(u(kOrderHeader) + u("Конденсатор\tК10-17\tТУ\t\t1\t\t\r\n") +
+                     u("Резистор\tN\tS\t\t6\t\t\r\n")));
+    EXPECT_EQ(log.lines().mid(sectionEnd),
+              (QStringList{u("Создаём \"") + generator.textListPath() + u("\" файл"),
+                           u("Закрываем \"") + generator.textListPath() + u("\" файл"),
+                           u("Создаём \"") + generator.orderListPath() + u("\" файл"),
+                           u("Закрываем \"") + generator.orderListPath() + u("\" файл")}));
+}
+
+TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
+    std::vector<Element> purchased = {element("R", "N")};
+    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
+    LogCapture log;
+    generator.writeTextList();
+    generator.writeOrderList();
+    EXPECT_EQ(
+        log.lines(),
+        (QStringList{u("ERROR: Не могу создать \"") + generator.textListPath() + u("\" файл;"),
+                     u("Создаём \"") + generator.orderListPath() + u("\" файл"),
+                     u("Закрываем \"") + generator.orderListPath() + u("\" файл")}));
+    EXPECT_TRUE(RunLog::failed());
+    EXPECT_FALSE(readFile(generator.orderListPath()).isEmpty());
+}
+
+TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
+    std::vector<Element> purchased = {element("R", "N")};
+    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    writeFile(generator.textListPath(), "earlier\r\n");
+    qputenv("BOM2ESKD_FAIL_WRITE", ".txt");
+    LogCapture log;
+    generator.writeTextList();
+    EXPECT_EQ(
+        log.lines(),
+        (QStringList{u("Создаём \"") + generator.textListPath() + u("\" файл"),
+                     u("ERROR: Не могу записать \"") + generator.textListPath() + u("\" файл;"),
+                     u("Закрываем \"") + generator.textListPath() + u("\" файл")}));
+    EXPECT_TRUE(RunLog::failed());
+    EXPECT_EQ(readFile(generator.textListPath()), QByteArray("earlier\r\n"));
+    EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/out")).entryList(QDir::Files).size(), 1);
+}
+
+}  // namespace
