@@ -78,6 +78,12 @@ class Reader {
                 return false;
             }
         }
+        for (const auto& piece : pieces_) {  // unused pieces must be well formed too
+            SheetForm scratch;
+            if (!expand(piece.second, 0, 0, 0, scratch)) {
+                return false;
+            }
+        }
         for (RawCanvas& canvas : canvases_) {
             for (const RawSheet& raw : canvas.sheets) {
                 SheetForm sheet;

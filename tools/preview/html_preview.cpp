@@ -130,8 +130,8 @@ void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schemati
     const Box paper = paperOf(sheet, schematic, drawing);
     Box view = paper;  // the paper, widened to whatever is drawn beside it
     if (!drawing.empty) {
-        view.add(drawing.minX - 2, drawing.minY - 2);
-        view.add(drawing.maxX + 2, drawing.maxY + 2);
+        view.add(drawing.minX, drawing.minY);
+        view.add(drawing.maxX, drawing.maxY);
     }
     const double width = std::max(view.maxX - view.minX, 1.0);
     const double height = std::max(view.maxY - view.minY, 1.0);

@@ -1,0 +1,119 @@
+// The preview of each canvas opened in a real headless browser (Chromium): the page loads
+// and shows every sheet. The screenshots stay in the build tree (canvas-previews/) for
+// people to look at.
+
+#include "canvas_test_util.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace canvastest;
+
+namespace {
+
+QString chromium() {
+    for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+        if (QFile::exists(QLatin1String(path))) {
+            return QLatin1String(path);
+        }
+    }
+    return QString();
+}
+
+/// A headless Chromium run with a fresh profile and nothing talking to the network.
+ToolRun runChromium(const QString& profile, const QStringList& arguments) {
+    QStringList all = {QStringLiteral("--headless"),
+                       QStringLiteral("--no-sandbox"),
+                       QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--disable-quic"),
+                       QStringLiteral("--no-first-run"),
+                       QStringLiteral("--disable-background-networking"),
+                       QStringLiteral("--disable-component-update"),
+                       QStringLiteral("--disable-sync"),
+                       QStringLiteral("--hide-scrollbars"),
+                       QStringLiteral("--user-data-dir=") + profile};
+    return runTool(chromium(), all + arguments, 180000);
+}
+
+/// Width and height of a PNG image from its header; false when the bytes are no PNG.
+bool pngSize(const QByteArray& png, int& width, int& height) {
+    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR") {
+        return false;
+    }
+    auto be32 = [&png](int at) {
+        return (static_cast<uchar>(png[at]) << 24) | (static_cast<uchar>(png[at + 1]) << 16) |
+               (static_cast<uchar>(png[at + 2]) << 8) | static_cast<uchar>(png[at + 3]);
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
+}  // namespace
+
+TEST(Browser, ShowsEverySheetOfEachCanvas) {
+    if (chromium().isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("CI")) {
+            FAIL() << "chromium is not installed (needed on CI)";
+        }
+        GTEST_SKIP() << "chromium is not installed";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shots = QStringLiteral(BOM2ESKD_BUILD_DIR "/canvas-previews");
+    QDir().mkpath(shots);
+    for (const QString& name : canvasNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString page = dir.filePath(name + QStringLiteral(".html"));
+        const ToolRun preview =
+            runTool(previewTool(), {canvasPath(name), QStringLiteral("-o"), page});
+        ASSERT_EQ(preview.exitCode, 0) << preview.err.constData();
+
+        // The DOM after loading: the page's title and one SVG per sheet, in order.
+        const QString url = QStringLiteral("file://") + QDir::fromNativeSeparators(page);
+        const ToolRun dom = runChromium(dir.filePath(QStringLiteral("profile-dom")),
+                                        {QStringLiteral("--dump-dom"), url});
+        ASSERT_TRUE(dom.finished);
+        ASSERT_EQ(dom.exitCode, 0) << dom.err.constData();
+        const QString html = QString::fromUtf8(dom.out);
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>") + name + QStringLiteral("</title>")));
+        EXPECT_EQ(html.count(QStringLiteral("<svg class=\"sheet-svg\"")), 2);
+        EXPECT_LT(html.indexOf(QStringLiteral("<h2>Лист 1 ")),
+                  html.indexOf(QStringLiteral("<h2>Лист 2 ")));
+        EXPECT_TRUE(html.trimmed().endsWith(QStringLiteral("</html>")));
+
+        // A screenshot of the whole page: sheets of 96 px per inch, stacked.
+        static const QRegularExpression size(
+            QStringLiteral("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
+        double width = 0, height = 0;
+        auto sheets = size.globalMatch(html);
+        while (sheets.hasNext()) {
+            const auto m = sheets.next();
+            width = std::max(width, m.captured(1).toDouble());
+            height += m.captured(2).toDouble();
+        }
+        const int pxWidth = static_cast<int>(std::ceil(width * 96 / 25.4)) + 40;
+        const int pxHeight = static_cast<int>(std::ceil(height * 96 / 25.4)) + 200;
+        const QString shot =
+            shots + QLatin1Char('/') + QFileInfo(name).completeBaseName() + QStringLiteral(".png");
+        QFile::remove(shot);
+        const ToolRun screenshot =
+            runChromium(dir.filePath(QStringLiteral("profile-shot")),
+                        {QStringLiteral("--window-size=%1,%2").arg(pxWidth).arg(pxHeight),
+                         QStringLiteral("--screenshot=") + shot, url});
+        ASSERT_TRUE(screenshot.finished);
+        EXPECT_EQ(screenshot.exitCode, 0) << screenshot.err.constData();
+        const QByteArray png = readFile(shot);
+        int w = 0, h = 0;
+        ASSERT_TRUE(pngSize(png, w, h)) << shot.toStdString();
+        EXPECT_EQ(w, pxWidth);
+        EXPECT_EQ(h, pxHeight);
+        // A drawn form compresses far worse than an empty page (a few kilobytes).
+        EXPECT_GT(png.size(), 40000) << shot.toStdString();
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers of the canvas and preview tests: paths of the canvases and tools, tool runs.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace canvastest {
+
+/// The three canvases the project ships.
+inline const QStringList& canvasNames() {
+    static const QStringList names = {QStringLiteral("per_canvas.sch"),
+                                      QStringLiteral("sp_canvas.sch"),
+                                      QStringLiteral("vp_canvas.sch")};
+    return names;
+}
+
+inline QString canvasPath(const QString& name) {
+    return QStringLiteral(BOM2ESKD_SOURCE_DIR "/canvas/") + name;
+}
+
+inline QString formsDir() {
+    return QStringLiteral(BOM2ESKD_SOURCE_DIR "/tools/forms");
+}
+
+inline QString canvasTool() {
+    return QStringLiteral(BOM2ESKD_CANVAS_TOOL);
+}
+inline QString previewTool() {
+    return QStringLiteral(BOM2ESKD_PREVIEW_TOOL);
+}
+
+/// What one run of a program did.
+struct ToolRun {
+    bool finished = false;  // started, ended by itself, did not crash
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ToolRun runTool(const QString& program, const QStringList& arguments,
+                       int timeoutMs = 60000) {
+    QProcess process;
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+}  // namespace canvastest
