@@ -11,6 +11,7 @@
 struct BomDocument {
     /// The decimal number of the document's project entry (also carried by every element).
     QString decimalNumber;
+    /// The accepted elements, in report-line order.
     std::vector<Element> elements;
 };
 

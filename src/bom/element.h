@@ -10,7 +10,9 @@ enum ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
 /// One component, as one line of a bill-of-materials report describes it.
 class Element {
   public:
+    /// Whether the collection keeps the element.
     ElementStatus status = Accepted;
+    /// The count of the report line (later sums or run lengths of merged elements).
     quint32 quantity = 0;
     /// Maker or supply document (third sub-field of the description).
     QString supplyDocument;
@@ -25,6 +27,7 @@ class Element {
     /// The second line of the name (first sub-field of the description); often empty.
     QString explanation;
 
+    /// An element with empty texts and zero numbers.
     Element() = default;
     /// Reads one report line (decoded, possibly ending in LF) of the given format; logs
     /// malformed lines and sets `status`.
