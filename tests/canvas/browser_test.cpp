@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cmath>
 
@@ -75,7 +77,7 @@ TEST(Browser, ShowsEverySheetOfEachCanvas) {
         ASSERT_EQ(preview.exitCode, 0) << preview.err.constData();
 
         // The DOM after loading: the page's title and one SVG per sheet, in order.
-        const QString url = QStringLiteral("file://") + QDir::fromNativeSeparators(page);
+        const QString url = QUrl::fromLocalFile(page).toString();
         const ToolRun dom = runChromium(dir.filePath(QStringLiteral("profile-dom")),
                                         {QStringLiteral("--dump-dom"), url});
         ASSERT_TRUE(dom.finished);

@@ -6,7 +6,6 @@
 #include "test_support.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <random>
