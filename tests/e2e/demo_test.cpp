@@ -1,0 +1,107 @@
+// End-to-end: the real program on the bundled demo project; every output file is compared
+// byte for byte with the reviewed files in tests/e2e/demo_expected/. Set
+// BOM2ESKD_UPDATE_EXPECTED=1 to rewrite them after a reviewed change of the output.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+/// Copies every file of a folder (not recursive).
+void copyFiles(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+            << name.toStdString();
+}
+
+/// The run log with the temporary folder replaced by a fixed mark and the platform's line
+/// ends made LF, so that it can be compared across runs and systems.
+QByteArray portableLog(QByteArray log, const QString& root) {
+    log.replace("\r\n", "\n");
+    log.replace(root.toUtf8(), "@ROOT@");
+    return log;
+}
+
+class DemoRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        root_ = QFileInfo(temp_.path()).canonicalFilePath();
+        copyFiles(sourceDir() + QStringLiteral("/examples/demo/project"),
+                  root_ + QStringLiteral("/project"));
+        copyFiles(sourceDir() + QStringLiteral("/canvas"), root_ + QStringLiteral("/canvas"));
+        QDir().mkpath(root_ + QStringLiteral("/out"));
+        QDir().mkpath(root_ + QStringLiteral("/run"));
+    }
+
+    QTemporaryDir temp_;
+    QString root_;
+};
+
+TEST_F(DemoRun, WritesTheReviewedDocumentsListsAndLog) {
+    const RunResult result = runProgram({QStringLiteral("../project/demo.do")},
+                                        root_ + QStringLiteral("/run"));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+
+    const QString expectedDir = sourceDir() + QStringLiteral("/tests/e2e/demo_expected");
+    const QString outDir = root_ + QStringLiteral("/out");
+    const QStringList written = QDir(outDir).entryList(QDir::Files, QDir::Name);
+
+    if (qEnvironmentVariableIsSet("BOM2ESKD_UPDATE_EXPECTED")) {
+        QDir(expectedDir).removeRecursively();
+        for (const QString& name : written) {
+            QByteArray bytes = readFile(outDir + QLatin1Char('/') + name);
+            if (name.endsWith(QLatin1String(".log")))
+                bytes = portableLog(bytes, root_);
+            writeFile(expectedDir + QLatin1Char('/') + name, bytes);
+        }
+        GTEST_SKIP() << "expected files rewritten";
+    }
+
+    const QStringList expected = QDir(expectedDir).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(written, expected);
+    for (const QString& name : expected) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray actual = readFile(outDir + QLatin1Char('/') + name);
+        if (name.endsWith(QLatin1String(".log")))
+            actual = portableLog(actual, root_);
+        const QByteArray wanted = readFile(expectedDir + QLatin1Char('/') + name);
+        if (actual != wanted) {
+            // Point at the first differing line rather than dumping whole documents.
+            const QList<QByteArray> a = actual.split('\n');
+            const QList<QByteArray> w = wanted.split('\n');
+            int line = 0;
+            while (line < a.size() && line < w.size() && a[line] == w[line])
+                ++line;
+            ADD_FAILURE() << "first difference at line " << line + 1 << "\n  written:  "
+                          << (line < a.size() ? a[line].toStdString() : std::string("<end>"))
+                          << "\n  expected: "
+                          << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
+        }
+    }
+}
+
+TEST_F(DemoRun, SecondRunWritesTheSameBytes) {
+    const QString run = root_ + QStringLiteral("/run");
+    const QString outDir = root_ + QStringLiteral("/out");
+    ASSERT_EQ(runProgram({QStringLiteral("../project/demo.do")}, run).exitCode, 0);
+    QMap<QString, QByteArray> first;
+    for (const QString& name : QDir(outDir).entryList(QDir::Files))
+        first.insert(name, readFile(outDir + QLatin1Char('/') + name));
+    ASSERT_EQ(runProgram({QStringLiteral("../project/demo.do")}, run).exitCode, 0);
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files), first.keys());
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        EXPECT_EQ(readFile(outDir + QLatin1Char('/') + it.key()), it.value())
+            << it.key().toStdString();
+}
+
+}  // namespace
