@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include "app/encoding_check.h"
 #include "app/files.h"
 #include "app/run_log.h"
 
@@ -72,6 +73,7 @@ bool readReport(const ProjectEntry& entry, BomDocument& document) {
         return false;
     }
     RunLog::line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    encoding::warnIfUtf8(entry.bomPath, content);
     files::LineReader reader(content);
     QByteArray bytes;
     while (reader.next(bytes)) {

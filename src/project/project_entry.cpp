@@ -3,6 +3,7 @@
 #include <QRegExp>
 #include <QTextCodec>
 
+#include "app/encoding_check.h"
 #include "app/files.h"
 #include "app/run_log.h"
 
@@ -150,6 +151,7 @@ bool readProjectFile(const QString& projectPath, std::vector<ProjectEntry>& entr
         return false;
     }
     RunLog::line(u("Открываем \"") + projectPath + u("\" файл;"));
+    encoding::warnIfUtf8(projectPath, content);
     RunLog::emptyLine();
     for (const char* helpLine : kProjectFileHelp)
         RunLog::line(u(helpLine));

@@ -1,0 +1,233 @@
+#include "fuzz_targets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include "app/driver.h"
+#include "app/files.h"
+#include "app/platform.h"
+#include "app/run_log.h"
+#include "bom/element.h"
+#include "docs/schematic_emitter.h"
+#include "fuzz_workspace.h"
+#include "html_preview.h"
+#include "pcad_reader.h"
+#include "project/project_entry.h"
+
+namespace fuzz {
+
+const char kSectionSeparator[] = "\n%%%%\n";
+
+namespace {
+
+/// The run log of one input, kept in memory.
+class MemoryLog {
+  public:
+    MemoryLog() : stream_(&text_) {
+        RunLog::codec = RunLog::windows1251();
+        RunLog::reset();
+        RunLog::stream = &stream_;
+    }
+    ~MemoryLog() { RunLog::stream = nullptr; }
+    MemoryLog(const MemoryLog&) = delete;
+    MemoryLog& operator=(const MemoryLog&) = delete;
+
+    /// Everything logged so far.
+    const QString& text() {
+        stream_.flush();
+        return text_;
+    }
+
+  private:
+    QString text_;
+    QTextStream stream_;
+};
+
+/// Whether everything logged after `from` consists of lines that report an error.
+bool onlyErrorsSince(MemoryLog& log, int from) {
+    const QString added = log.text().mid(from);
+    return !added.isEmpty() && added.startsWith(QLatin1String("ERROR: "));
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char* const kCanvasNames[] = {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"};
+const BomFormat kFormats[] = {Pcad, Ad, Unsupported};
+
+}  // namespace
+
+bool projectLines(const QByteArray& input) {
+    MemoryLog log;
+    const QString projectDir = QStringLiteral("/p/do");
+    files::LineReader reader(input);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        const QString line = RunLog::codec->toUnicode(bytes);
+        const int logged = log.text().size();
+        ProjectEntry entry;
+        if (!entry.parse(projectDir, line)) {
+            if (!onlyErrorsSince(log, logged))
+                return false;
+            continue;
+        }
+        if (log.text().size() != logged || (entry.format != Pcad && entry.format != Ad) ||
+            entry.decimalNumber.isEmpty() || entry.fileInfo.suffix() != QLatin1String("bom") ||
+            !entry.bomPath.startsWith(projectDir + QLatin1Char('/')) ||
+            !entry.toString().endsWith(QStringLiteral(" = ") + entry.decimalNumber))
+            return false;
+    }
+    return true;
+}
+
+bool reportLines(const QByteArray& input) {
+    if (input.isEmpty())
+        return true;
+    MemoryLog log;
+    const BomFormat format = kFormats[static_cast<uchar>(input[0]) % 3];
+    const QString decimalNumber = QString::fromUtf8("АБВГ.468151.031");
+    const QByteArray lines = input.mid(1);
+    files::LineReader reader(lines);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        const int logged = log.text().size();
+        const Element element(RunLog::codec->toUnicode(bytes), decimalNumber, format);
+        const bool logs = log.text().size() != logged;
+        if (logs && !onlyErrorsSince(log, logged))
+            return false;
+        if (element.status != Accepted && element.status != Excluded)
+            return false;
+        if (element.decimalNumber != (format == Unsupported ? QString() : decimalNumber))
+            return false;
+        for (const QString* text :
+             {&element.refLetters, &element.name, &element.explanation, &element.supplyDocument}) {
+            if (text->contains(QLatin1Char('"')) || text->contains(QLatin1Char('\n')))
+                return false;
+        }
+        // A record read without a message is kept only with designator letters.
+        if (!logs && element.status == Accepted && element.refLetters.isEmpty())
+            return false;
+        if (element.toLogText().isEmpty() || element.toListText().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool canvasCopy(const QByteArray& input) {
+    if (input.size() < 2)
+        return true;
+    platform::initialise();
+    MemoryLog log;
+    const Workspace& workspace = Workspace::instance();
+    const int sheetCount = static_cast<uchar>(input[0]) % 25;
+    const QString canvasName = QLatin1String(kCanvasNames[static_cast<uchar>(input[1]) % 3]);
+    const QByteArray canvas = input.mid(2);
+    if (!writeBytes(workspace.folder("canvas") + QLatin1Char('/') + canvasName, canvas))
+        return false;
+    const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
+    QFile::remove(outputPath);
+
+    CurrentDirectory current(workspace.folder("run"));
+    SchematicEmitter emitter(canvasName, outputPath);
+    QList<QByteArray> blocks;
+    for (int k = 0; k < sheetCount; ++k) {
+        QString block;
+        SchematicEmitter::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
+        emitter.addSheet(block);
+        blocks.append(RunLog::codec->fromUnicode(block).replace("\n", "\r\n"));
+    }
+    if (!emitter.write())
+        return false;
+
+    const QByteArray output = readBytes(outputPath);
+    if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))
+        return false;
+    // The block of sheet k follows the k-th marker line, as long as there are both.
+    int markerLines = 0;
+    files::LineReader reader(output);
+    QByteArray line;
+    while (reader.next(line)) {
+        if (line.contains("fieldSetRef"))
+            ++markerLines;
+    }
+    const int placed = qMin(sheetCount, markerLines);
+    int from = 0;
+    for (int k = 0; k < placed; ++k) {
+        const int at = output.indexOf(blocks[k], from);
+        if (at < 0)
+            return false;
+        from = at + blocks[k].size();
+    }
+    return true;
+}
+
+bool previewReader(const QByteArray& input) {
+    pcad::Schematic schematic;
+    QString error;
+    if (!pcad::readSchematic(input, schematic, error))
+        return !error.isEmpty();
+    return !writeHtmlPreview(schematic, QStringLiteral("fuzz.sch")).isEmpty();
+}
+
+bool wholeRun(const QByteArray& input) {
+    platform::initialise();
+    const Workspace& workspace = Workspace::instance();
+    workspace.empty("project");
+    workspace.empty("out");
+    const QString project = workspace.folder("project");
+    QList<QByteArray> sections;
+    int from = 0;
+    while (sections.size() < 5) {
+        const int at = input.indexOf(kSectionSeparator, from);
+        if (at < 0 || sections.size() == 4) {
+            sections.append(input.mid(from));
+            break;
+        }
+        sections.append(input.mid(from, at - from));
+        from = at + static_cast<int>(sizeof(kSectionSeparator)) - 1;
+    }
+    const QString projectPath = project + QStringLiteral("/project.do");
+    if (!writeBytes(projectPath, sections[0]))
+        return false;
+    for (int i = 1; i < sections.size(); ++i) {
+        if (!writeBytes(project + QStringLiteral("/r%1.bom").arg(i), sections[i]))
+            return false;
+    }
+
+    int status = -1;
+    {
+        CurrentDirectory current(workspace.folder("run"));
+        status = runDriver({projectPath});
+    }
+    const QByteArray log = readBytes(workspace.folder("out") + QStringLiteral("/Tavrin_utf8.log"));
+    return (status == 0 || status == 2) && log.endsWith('\n') && RunLog::stream == nullptr;
+}
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"project_line", projectLines}, {"report_line", reportLines},
+        {"canvas_copy", canvasCopy},    {"preview_reader", previewReader},
+        {"whole_run", wholeRun},
+    };
+    return all;
+}
+
+const Target* findTarget(const QString& name) {
+    for (const Target& target : targets()) {
+        if (name == QLatin1String(target.name))
+            return &target;
+    }
+    return nullptr;
+}
+
+}  // namespace fuzz

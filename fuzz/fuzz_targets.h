@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+/// The fuzz targets: each takes the bytes of one input, runs one piece of the program on it
+/// and checks what must hold for any input. The libFuzzer drivers and the corpus replay of
+/// the test suite call the same functions.
+namespace fuzz {
+
+/// One fuzz target: its name (also the name of its corpus folder) and its entry function,
+/// which returns false when a property of the code under test did not hold.
+struct Target {
+    const char* name;
+    bool (*run)(const QByteArray& input);
+};
+
+/// Every fuzz target, in a fixed order.
+const std::vector<Target>& targets();
+
+/// The target of that name, or null.
+const Target* findTarget(const QString& name);
+
+/// Project-file lines through ProjectEntry::parse.
+bool projectLines(const QByteArray& input);
+/// Report lines through the Element constructor; the first byte picks the format.
+bool reportLines(const QByteArray& input);
+/// The canvas copy with sheet detection; the first byte gives the number of sheet blocks,
+/// the second picks the canvas name, the rest is the canvas.
+bool canvasCopy(const QByteArray& input);
+/// The preview's P-CAD reader and its page writer.
+bool previewReader(const QByteArray& input);
+/// A whole run of the program: the input is the project file followed by up to four
+/// reports, separated by lines "%%%%"; the project file names them "./r1.bom" to "./r4.bom".
+bool wholeRun(const QByteArray& input);
+
+/// The line that separates the project file and the reports in an input of wholeRun().
+extern const char kSectionSeparator[];
+
+}  // namespace fuzz
