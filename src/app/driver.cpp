@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -33,33 +34,62 @@ void print(FILE* to, const QString& text) {
     std::fflush(to);
 }
 
+/// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
+/// printed to standard error as "stage-time NAME SECONDS"; otherwise it does nothing.
+class StageClock {
+  public:
+    StageClock() : enabled_(qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES")) { timer_.start(); }
+    /// Prints the time since the previous stage ended, under the stage's name.
+    void stageDone(const char* name) {
+        if (!enabled_)
+            return;
+        const qint64 now = timer_.nsecsElapsed();
+        std::fprintf(stderr, "stage-time %s %.6f\n", name, (now - last_) / 1e9);
+        last_ = now;
+    }
+
+  private:
+    bool enabled_;
+    QElapsedTimer timer_;
+    qint64 last_ = 0;
+};
+
 /// Runs the stages once the log is open; false when a stage stopped the run early.
 bool runStages(const QString& projectPath, const QString& projectDir) {
+    StageClock clock;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(projectPath, entries))
         return false;
+    clock.stageDone("project");
     std::vector<BomDocument> documents;
     if (!readBomDocuments(entries, documents))
         return false;
+    clock.stageDone("reading");
     if (entries.empty()) {
         RunLog::line(QString::fromUtf8("ERROR: В файле проекта нет ни одной допустимой записи;"));
         return false;
     }
     std::vector<Element> purchased;
     expandBlocks(documents, purchased);
+    clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
         PartsListGenerator generator(projectDir, document);
         generator.run();
     }
+    clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
         SpecificationGenerator generator(projectDir, document);
         generator.run();
     }
+    clock.stageDone("specifications");
     PurchasedListGenerator purchasedList(projectDir, purchased, entries.front().decimalNumber);
     purchasedList.writeSheet();
+    clock.stageDone("purchased-sheet");
     purchasedList.writeTextList();
     purchasedList.writeOrderList();
+    clock.stageDone("purchased-text-lists");
     checkSimilarity(purchased);
+    clock.stageDone("similarity");
     return true;
 }
 

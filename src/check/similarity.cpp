@@ -1,6 +1,7 @@
 #include "check/similarity.h"
 
 #include "app/run_log.h"
+#include "check/similar_pairs.h"
 #include "check/similarity_header.h"
 
 namespace {
@@ -120,21 +121,21 @@ void checkSimilarity(const std::vector<Element>& purchased) {
         RunLog::line(QString::fromUtf8(header));
     RunLog::start();
 
-    std::vector<SimilarityTexts> texts;
-    texts.reserve(purchased.size());
-    for (const Element& element : purchased)
-        texts.push_back(normalizeForSimilarity(element));
-
+    SimilarPairs pairs(purchased);
+    QString messages[kNameContained + 1];
+    for (SimilarityLevel level = 1; level <= kNameContained; ++level)
+        messages[level] =
+            QStringLiteral("WARNING : ") + similarityMessage(level) + QStringLiteral(" :");
     const QString indent = QStringLiteral("    ");
     for (size_t i = 0; i < purchased.size(); ++i) {
-        for (size_t j = 0; j < purchased.size(); ++j) {
-            const SimilarityLevel level = gradeSimilarity(texts[i], texts[j]);
-            if (level == 0 || level == kNotAlike)
-                continue;
-            RunLog::line(QStringLiteral("WARNING : ") + similarityMessage(level) +
-                         QStringLiteral(" :"));
-            RunLog::line(indent + purchased[i].toLogText());
-            RunLog::line(indent + purchased[j].toLogText());
+        const std::vector<SimilarPair>& similar = pairs.of(i);
+        if (similar.empty())
+            continue;
+        const QString first = indent + purchased[i].toLogText();
+        for (const SimilarPair& pair : similar) {
+            RunLog::line(messages[pair.level]);
+            RunLog::line(first);
+            RunLog::line(indent + purchased[pair.other].toLogText());
             RunLog::emptyLine();
         }
     }

@@ -13,3 +13,6 @@ void sortGroupsByName(std::vector<Element>& purchased);
 /// Folds every later element that is the same component of the same block into its first
 /// occurrence, adding up the quantities; the first occurrence keeps its place.
 void mergeDuplicates(std::vector<Element>& purchased);
+
+/// A hash of the five texts that sameKindSameBlock compares: elements it finds equal hash alike.
+size_t sameKindSameBlockHash(const Element& element);

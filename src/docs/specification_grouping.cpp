@@ -1,6 +1,21 @@
 #include "docs/specification_grouping.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "docs/purchased_list_order.h"
+
+namespace {
+
+/// Elements of one document, keyed by the texts of sameKindSameBlock.
+struct SameKindHash {
+    size_t operator()(const Element* element) const { return sameKindSameBlockHash(*element); }
+};
+struct SameKindEqual {
+    bool operator()(const Element* a, const Element* b) const { return sameKindSameBlock(*a, *b); }
+};
+
+}  // namespace
 
 bool lessGroup(const std::vector<Element>& a, const std::vector<Element>& b) {
     const Element& first = a.front();
@@ -13,25 +28,25 @@ bool lessGroup(const std::vector<Element>& a, const std::vector<Element>& b) {
 }
 
 std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
-    // Gather in document order: each group is the first remaining element and all its twins.
+    // Gather in document order: each group starts at the first element of its kind and takes
+    // its twins in the order met.
     std::vector<std::vector<Element>> gathered;
-    while (!elements.empty()) {
-        std::vector<Element> group{elements.front()};
-        std::vector<Element> rest;
-        for (size_t i = 1; i < elements.size(); ++i) {
-            if (sameKindSameBlock(group.front(), elements[i]))
-                group.push_back(elements[i]);
-            else
-                rest.push_back(elements[i]);
-        }
-        gathered.push_back(std::move(group));
-        elements.swap(rest);
+    std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
+    groupOf.reserve(elements.size());
+    for (const Element& element : elements) {
+        const auto inserted = groupOf.emplace(&element, gathered.size());
+        if (inserted.second)
+            gathered.emplace_back();
+        gathered[inserted.first->second].push_back(element);
     }
+    groupOf.clear();
+    elements.clear();
     for (std::vector<Element>& group : gathered)
         std::sort(group.begin(), group.end(), lessByRefNumber);
     std::sort(gathered.begin(), gathered.end(), lessGroup);
 
     std::vector<SpecificationGroup> groups;
+    groups.reserve(gathered.size());
     for (const std::vector<Element>& gatheredGroup : gathered) {
         SpecificationGroup group;
         for (const Element& element : gatheredGroup) {

@@ -1,0 +1,113 @@
+#include "check/text_containment.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace {
+
+/// The keyword tree of all texts with failure and output links (Aho-Corasick), over UTF-16
+/// code units.
+class KeywordTree {
+  public:
+    explicit KeywordTree(const std::vector<QString>& texts) {
+        addNode();
+        for (size_t t = 0; t < texts.size(); ++t) {
+            int node = 0;
+            for (const QChar c : texts[t]) {
+                int next = child(node, c.unicode());
+                if (next < 0) {
+                    next = addNode();
+                    children_.emplace(edgeKey(node, c.unicode()), next);
+                }
+                node = next;
+            }
+            if (node != 0)
+                text_[node] = static_cast<int>(t);
+        }
+        linkFailures();
+    }
+
+    /// Calls found(t) once for every text t that occurs in `text` (the text itself included).
+    template <typename Found>
+    void search(const QString& text, int stampValue, Found found) {
+        int node = 0;
+        for (const QChar c : text) {
+            node = step(node, c.unicode());
+            // Output links walked once per node and search: a stamped node's chain is done.
+            for (int out = text_[node] >= 0 ? node : output_[node];
+                 out > 0 && stamp_[out] != stampValue; out = output_[out]) {
+                stamp_[out] = stampValue;
+                found(text_[out]);
+            }
+        }
+    }
+
+  private:
+    static quint64 edgeKey(int node, ushort unit) {
+        return (static_cast<quint64>(node) << 16) | unit;
+    }
+    int addNode() {
+        failure_.push_back(0);
+        output_.push_back(-1);
+        text_.push_back(-1);
+        stamp_.push_back(-1);
+        return static_cast<int>(text_.size()) - 1;
+    }
+    int child(int node, ushort unit) const {
+        const auto found = children_.find(edgeKey(node, unit));
+        return found == children_.end() ? -1 : found->second;
+    }
+    int step(int node, ushort unit) const {
+        for (;;) {
+            const int next = child(node, unit);
+            if (next >= 0)
+                return next;
+            if (node == 0)
+                return 0;
+            node = failure_[node];
+        }
+    }
+    /// Breadth-first: every node's failure link is the longest proper suffix in the tree, its
+    /// output link the nearest node on the failure chain that ends a text.
+    void linkFailures() {
+        std::vector<std::vector<std::pair<ushort, int>>> edges(text_.size());
+        for (const auto& edge : children_)
+            edges[edge.first >> 16].push_back(
+                {static_cast<ushort>(edge.first & 0xFFFF), edge.second});
+        std::deque<int> queue;
+        for (const auto& edge : edges[0])
+            queue.push_back(edge.second);
+        while (!queue.empty()) {
+            const int node = queue.front();
+            queue.pop_front();
+            for (const auto& edge : edges[node]) {
+                const int next = edge.second;
+                failure_[next] = node == 0 ? 0 : step(failure_[node], edge.first);
+                const int fail = failure_[next];
+                output_[next] = text_[fail] >= 0 ? fail : output_[fail];
+                queue.push_back(next);
+            }
+        }
+    }
+
+    std::unordered_map<quint64, int> children_;
+    std::vector<int> failure_;
+    std::vector<int> output_;
+    std::vector<int> text_;
+    std::vector<int> stamp_;
+};
+
+}  // namespace
+
+std::vector<std::vector<int>> containedTexts(const std::vector<QString>& texts) {
+    std::vector<std::vector<int>> contained(texts.size());
+    KeywordTree tree(texts);
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const int self = static_cast<int>(t);
+        tree.search(texts[t], self, [&](int other) {
+            if (other != self)
+                contained[t].push_back(other);
+        });
+    }
+    return contained;
+}
