@@ -1,0 +1,131 @@
+// The product's fast forms of merging, grouping and the similarity check give exactly what the
+// straightforward forms give, on many random lists.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/run_log.h"
+#include "check/similarity.h"
+#include "check/text_containment.h"
+#include "docs/purchased_list_order.h"
+#include "docs/specification_grouping.h"
+#include "random_elements.h"
+#include "straightforward.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr quint32 kSeeds = 300;
+
+/// The list as the purchased-items list prepares it before merging.
+void sortAsPurchased(std::vector<Element>& list) {
+    sortByLetters(list);
+    sortGroupsByName(list);
+}
+
+/// Every group, run by run, element by element.
+QStringList describe(const std::vector<SpecificationGroup>& groups) {
+    QStringList result;
+    for (const SpecificationGroup& group : groups) {
+        result << QStringLiteral("group");
+        for (const DesignatorRun& run : group)
+            result << QStringLiteral("run") << ::describe(run);
+    }
+    return result;
+}
+
+/// The similarity section that a check writes for the list.
+template <typename Check>
+QString similarityLog(const std::vector<Element>& list, Check check) {
+    LogCapture log;
+    check(list);
+    return log.text();
+}
+
+TEST(FastEqualsStraightforward, MergeDuplicates) {
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        std::vector<Element> list = random.list(random.below(150));
+        if (seed % 2 == 0)
+            sortAsPurchased(list);
+        std::vector<Element> expected = list;
+        straightforward::mergeDuplicates(expected);
+        mergeDuplicates(list);
+        ASSERT_EQ(::describe(list), ::describe(expected)) << "seed " << seed;
+    }
+}
+
+TEST(FastEqualsStraightforward, GroupElements) {
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        std::vector<Element> elements = random.list(random.below(150));
+        if (seed % 2 == 0) {
+            // One document: every element of one block.
+            for (Element& e : elements)
+                e.decimalNumber = elements.front().decimalNumber;
+        }
+        std::vector<Element> copy = elements;
+        const std::vector<SpecificationGroup> expected = straightforward::groupElements(copy);
+        const std::vector<SpecificationGroup> groups = groupElements(elements);
+        EXPECT_TRUE(elements.empty());
+        ASSERT_EQ(describe(groups), describe(expected)) << "seed " << seed;
+    }
+}
+
+TEST(FastEqualsStraightforward, CheckSimilarity) {
+    int warnings = 0;
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        std::vector<Element> list = random.list(random.below(80));
+        if (seed % 3 != 0) {
+            // As the run sees it: sorted and merged.
+            sortAsPurchased(list);
+            mergeDuplicates(list);
+        }
+        const QString expected = similarityLog(list, straightforward::checkSimilarity);
+        warnings += RunLog::warningLines();
+        ASSERT_EQ(similarityLog(list, checkSimilarity), expected) << "seed " << seed;
+    }
+    EXPECT_GT(warnings, 10000);  // the lists draw many warnings of every kind
+}
+
+TEST(FastEqualsStraightforward, CheckSimilarityFindsEveryLevel) {
+    // The random lists reach every level, so the comparison above covers all of them.
+    std::vector<bool> seen(18, false);
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        const std::vector<Element> list = random.list(random.below(80));
+        std::vector<SimilarityTexts> texts;
+        for (const Element& e : list)
+            texts.push_back(normalizeForSimilarity(e));
+        for (const SimilarityTexts& a : texts) {
+            for (const SimilarityTexts& b : texts)
+                seen[gradeSimilarity(a, b)] = true;
+        }
+    }
+    for (int level = 0; level <= 17; ++level)
+        EXPECT_EQ(seen[level], level != 16) << "level " << level;
+}
+
+TEST(FastEqualsStraightforward, ContainedTexts) {
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        const QStringList pieces = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"),
+                                    QString::fromUtf8("ж"), QStringLiteral("aab")};
+        QStringList distinct;
+        for (quint32 n = random.below(60); n > 0; --n) {
+            const QString text = random.text(pieces, 5);
+            if (!distinct.contains(text))
+                distinct << text;
+        }
+        const std::vector<QString> texts(distinct.begin(), distinct.end());
+        std::vector<std::vector<int>> found = containedTexts(texts);
+        std::vector<std::vector<int>> expected = straightforward::containedTexts(texts);
+        for (std::vector<int>& list : found)
+            std::sort(list.begin(), list.end());
+        ASSERT_EQ(found, expected) << "seed " << seed;
+    }
+}
+
+}  // namespace

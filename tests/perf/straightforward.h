@@ -1,0 +1,105 @@
+#pragma once
+// The straightforward forms of the algorithms that the product runs in faster forms: they
+// follow the described steps literally and serve as the oracles of the equivalence tests (and
+// as the comparison of the similarity benchmark).
+
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/run_log.h"
+#include "bom/element.h"
+#include "check/similarity.h"
+#include "check/similarity_header.h"
+#include "docs/specification_grouping.h"
+
+namespace straightforward {
+
+/// Every element against every later one; duplicates are added to the first and erased.
+inline void mergeDuplicates(std::vector<Element>& purchased) {
+    for (size_t first = 0; first < purchased.size(); ++first) {
+        size_t later = first + 1;
+        while (later < purchased.size()) {
+            if (sameKindSameBlock(purchased[first], purchased[later])) {
+                purchased[first].quantity += purchased[later].quantity;
+                purchased.erase(purchased.begin() + static_cast<std::ptrdiff_t>(later));
+            } else {
+                ++later;
+            }
+        }
+    }
+}
+
+/// Gathers by repeated scans: the first remaining element and all its twins form a group.
+inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
+    std::vector<std::vector<Element>> gathered;
+    while (!elements.empty()) {
+        std::vector<Element> group{elements.front()};
+        std::vector<Element> rest;
+        for (size_t i = 1; i < elements.size(); ++i) {
+            if (sameKindSameBlock(group.front(), elements[i]))
+                group.push_back(elements[i]);
+            else
+                rest.push_back(elements[i]);
+        }
+        gathered.push_back(std::move(group));
+        elements.swap(rest);
+    }
+    for (std::vector<Element>& group : gathered)
+        std::sort(group.begin(), group.end(), lessByRefNumber);
+    std::sort(gathered.begin(), gathered.end(), lessGroup);
+
+    std::vector<SpecificationGroup> groups;
+    for (const std::vector<Element>& gatheredGroup : gathered) {
+        SpecificationGroup group;
+        for (const Element& element : gatheredGroup) {
+            if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
+                group.push_back(DesignatorRun());
+            group.back().push_back(element);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+/// Grades every ordered pair of the list (texts normalized once per element).
+inline void checkSimilarity(const std::vector<Element>& purchased) {
+    RunLog::emptyLine();
+    for (const char* header : kSimilarityHeader)
+        RunLog::line(QString::fromUtf8(header));
+    RunLog::start();
+    std::vector<SimilarityTexts> texts;
+    for (const Element& element : purchased)
+        texts.push_back(normalizeForSimilarity(element));
+    const QString indent = QStringLiteral("    ");
+    for (size_t i = 0; i < purchased.size(); ++i) {
+        for (size_t j = 0; j < purchased.size(); ++j) {
+            const SimilarityLevel level = gradeSimilarity(texts[i], texts[j]);
+            if (level == 0 || level == 17)
+                continue;
+            RunLog::line(QStringLiteral("WARNING : ") + similarityMessage(level) +
+                         QStringLiteral(" :"));
+            RunLog::line(indent + purchased[i].toLogText());
+            RunLog::line(indent + purchased[j].toLogText());
+            RunLog::emptyLine();
+        }
+    }
+    RunLog::end();
+    RunLog::emptyLine();
+}
+
+/// For every text, the other non-empty texts that it contains, by searching each in each.
+inline std::vector<std::vector<int>> containedTexts(const std::vector<QString>& texts) {
+    std::vector<std::vector<int>> contained(texts.size());
+    for (size_t longer = 0; longer < texts.size(); ++longer) {
+        for (size_t shorter = 0; shorter < texts.size(); ++shorter) {
+            if (shorter != longer && !texts[shorter].isEmpty() &&
+                texts[longer].contains(texts[shorter]))
+                contained[longer].push_back(static_cast<int>(shorter));
+        }
+    }
+    return contained;
+}
+
+}  // namespace straightforward
