@@ -3,9 +3,56 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
+
+/// An element's stand-in in a sort: the rank of its key among the distinct keys of the list
+/// and its place in the list. Ranks compare exactly as the keys do, so std::sort moves the
+/// stand-ins exactly as it would move the elements, at the cost of integer comparisons.
+struct RankedPlace {
+    int rank;
+    size_t place;
+};
+
+bool lessRank(const RankedPlace& a, const RankedPlace& b) {
+    return a.rank < b.rank;
+}
+
+/// The stand-ins of the list in list order, ranked by one text member.
+std::vector<RankedPlace> rankedPlaces(const std::vector<Element>& list, QString Element::*member) {
+    QHash<QString, int> idOf;
+    std::vector<QString> distinct;
+    std::vector<RankedPlace> places(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QString& key = list[i].*member;
+        auto found = idOf.constFind(key);
+        if (found == idOf.constEnd()) {
+            found = idOf.insert(key, static_cast<int>(distinct.size()));
+            distinct.push_back(key);
+        }
+        places[i] = {found.value(), i};
+    }
+    std::vector<int> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return distinct[a] < distinct[b]; });
+    std::vector<int> rankOf(distinct.size());
+    for (size_t rank = 0; rank < byKey.size(); ++rank)
+        rankOf[byKey[rank]] = static_cast<int>(rank);
+    for (RankedPlace& place : places)
+        place.rank = rankOf[place.rank];
+    return places;
+}
+
+/// Puts the elements of the list in the order of the stand-ins.
+void applyOrder(std::vector<Element>& list, const std::vector<RankedPlace>& places) {
+    std::vector<Element> ordered;
+    ordered.reserve(list.size());
+    for (const RankedPlace& place : places)
+        ordered.push_back(std::move(list[place.place]));
+    list.swap(ordered);
+}
 
 /// Elements of one list, keyed by the texts of sameKindSameBlock.
 struct SameKindHash {
@@ -18,18 +65,26 @@ struct SameKindEqual {
 }  // namespace
 
 void sortByLetters(std::vector<Element>& purchased) {
-    std::sort(purchased.begin(), purchased.end());
+    // As std::sort(purchased.begin(), purchased.end()) on the elements themselves.
+    std::vector<RankedPlace> places = rankedPlaces(purchased, &Element::refLetters);
+    std::sort(places.begin(), places.end(), lessRank);
+    applyOrder(purchased, places);
 }
 
 void sortGroupsByName(std::vector<Element>& purchased) {
-    auto runStart = purchased.begin();
-    while (runStart != purchased.end()) {
-        auto runEnd = runStart + 1;
-        while (runEnd != purchased.end() && runEnd->refLetters == runStart->refLetters)
+    // As std::sort(runStart, runEnd, lessByName) on each run of the elements themselves.
+    std::vector<RankedPlace> places = rankedPlaces(purchased, &Element::name);
+    size_t runStart = 0;
+    while (runStart < purchased.size()) {
+        size_t runEnd = runStart + 1;
+        while (runEnd < purchased.size() &&
+               purchased[runEnd].refLetters == purchased[runStart].refLetters)
             ++runEnd;
-        std::sort(runStart, runEnd, lessByName);
+        std::sort(places.begin() + static_cast<std::ptrdiff_t>(runStart),
+                  places.begin() + static_cast<std::ptrdiff_t>(runEnd), lessRank);
         runStart = runEnd;
     }
+    applyOrder(purchased, places);
 }
 
 void mergeDuplicates(std::vector<Element>& purchased) {

@@ -43,6 +43,22 @@ QString similarityLog(const std::vector<Element>& list, Check check) {
     return log.text();
 }
 
+TEST(FastEqualsStraightforward, SortsLeaveEqualKeysInTheSameOrder) {
+    // Long lists with few distinct letters and names: the sorts partition, recurse and finish
+    // with insertion sorts over many equal keys, and the other members show where each ends.
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        std::vector<Element> list = random.list(random.below(seed % 10 == 0 ? 3000 : 200));
+        std::vector<Element> expected = list;
+        straightforward::sortByLetters(expected);
+        sortByLetters(list);
+        ASSERT_EQ(::describe(list), ::describe(expected)) << "seed " << seed;
+        straightforward::sortGroupsByName(expected);
+        sortGroupsByName(list);
+        ASSERT_EQ(::describe(list), ::describe(expected)) << "seed " << seed;
+    }
+}
+
 TEST(FastEqualsStraightforward, MergeDuplicates) {
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         RandomElements random(seed);

@@ -16,6 +16,23 @@
 
 namespace straightforward {
 
+/// Sorts the elements themselves by designator letters.
+inline void sortByLetters(std::vector<Element>& purchased) {
+    std::sort(purchased.begin(), purchased.end());
+}
+
+/// Sorts the elements themselves by name within every run of equal designator letters.
+inline void sortGroupsByName(std::vector<Element>& purchased) {
+    auto runStart = purchased.begin();
+    while (runStart != purchased.end()) {
+        auto runEnd = runStart + 1;
+        while (runEnd != purchased.end() && runEnd->refLetters == runStart->refLetters)
+            ++runEnd;
+        std::sort(runStart, runEnd, lessByName);
+        runStart = runEnd;
+    }
+}
+
 /// Every element against every later one; duplicates are added to the first and erased.
 inline void mergeDuplicates(std::vector<Element>& purchased) {
     for (size_t first = 0; first < purchased.size(); ++first) {
