@@ -146,8 +146,12 @@ bool canvasCopy(const QByteArray& input) {
         emitter.addSheet(block);
         blocks.append(RunLog::codec->fromUnicode(block).replace("\n", "\r\n"));
     }
-    if (!emitter.write())
+    // Sheets need at least one marker line in the canvas; else nothing is written.
+    const bool placeable = sheetCount == 0 || canvas.contains("fieldSetRef");
+    if (emitter.write() != placeable)
         return false;
+    if (!placeable)
+        return !QFileInfo::exists(outputPath) && RunLog::failed();
 
     const QByteArray output = readBytes(outputPath);
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))

@@ -230,6 +230,17 @@ bool SchematicEmitter::write() {
         return false;
     }
     RunLog::line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
+    // Without a single marker line no sheet has a place: the document would be an empty form.
+    if (!sheets_.isEmpty() && !canvas.contains(kMarker)) {
+        RunLog::line(QString::fromUtf8("ERROR: В \"") + canvasName_ +
+                     QString::fromUtf8("\" файле нет ни одной строки с \"fieldSetRef\"; не могу "
+                                       "записать \"") +
+                     outputPath_ + QString::fromUtf8("\" файл;"));
+        RunLog::line(QString::fromUtf8("Закрываем \"") + canvasPath_ +
+                     QString::fromUtf8("\" файл"));
+        RunLog::markFailed();
+        return false;
+    }
 
     files::AtomicFile output(outputPath_);
     if (!output.open()) {
