@@ -10,6 +10,9 @@ namespace {
 bool runFailed = false;
 int errorCount = 0;
 int warningCount = 0;
+/// Open batches, and the lines gathered by them.
+int batchDepth = 0;
+QString batchLines;
 }  // namespace
 
 void RunLog::line(const QString& text) {
@@ -17,8 +20,28 @@ void RunLog::line(const QString& text) {
         ++errorCount;
     else if (text.startsWith(QLatin1String("WARNING : ")))
         ++warningCount;
-    if (stream)
+    if (!stream)
+        return;
+    if (batchDepth > 0) {
+        batchLines += text;
+        batchLines += QLatin1Char('\n');
+    } else {
         *stream << text << Qt::endl;
+    }
+}
+
+RunLog::Batch::Batch() {
+    ++batchDepth;
+}
+
+RunLog::Batch::~Batch() {
+    if (--batchDepth > 0 || batchLines.isEmpty())
+        return;
+    if (stream) {
+        *stream << batchLines;
+        stream->flush();
+    }
+    batchLines.clear();
 }
 
 void RunLog::emptyLine() {

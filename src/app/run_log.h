@@ -38,4 +38,15 @@ class RunLog {
 
     /// The Windows-1251 codec, looked up once by name.
     static QTextCodec* windows1251();
+
+    /// While one lives, lines are gathered and then written and flushed together when the last
+    /// one ends: for many lines computed in one go (a listing, the warnings of one element),
+    /// one write instead of one per line. The log still ends with a whole line after each.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };

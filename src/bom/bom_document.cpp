@@ -111,6 +111,7 @@ bool readBomDocuments(const std::vector<ProjectEntry>& entries,
     RunLog::emptyLine();
     RunLog::start();
     for (const BomDocument& document : documents) {
+        const RunLog::Batch batch;  // a block's listing is written in one go
         RunLog::line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
         for (const Element& element : document.elements)
             RunLog::line(QStringLiteral("   ") + element.toListText());

@@ -131,6 +131,7 @@ void checkSimilarity(const std::vector<Element>& purchased) {
         const std::vector<SimilarPair>& similar = pairs.of(i);
         if (similar.empty())
             continue;
+        const RunLog::Batch batch;  // the warnings of one element are written in one go
         const QString first = indent + purchased[i].toLogText();
         for (const SimilarPair& pair : similar) {
             RunLog::line(messages[pair.level]);
