@@ -1,5 +1,7 @@
 #include "app/run_log.h"
 
+#include "app/cp1251_codec.h"
+
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -83,6 +85,10 @@ void RunLog::reset() {
 }
 
 QTextCodec* RunLog::windows1251() {
-    static QTextCodec* const cp1251 = QTextCodec::codecForName("Windows-1251");
+    // The system codec behind a table-driven front that converts the same, only faster.
+    static QTextCodec* const cp1251 = [] {
+        QTextCodec* system = QTextCodec::codecForName("Windows-1251");
+        return system ? static_cast<QTextCodec*>(new Cp1251Codec(system)) : nullptr;
+    }();
     return cp1251;
 }

@@ -180,9 +180,29 @@ void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
 /// A sheet block in Windows-1251 with CR LF line ends.
 QByteArray encodeBlock(const QString& block) {
     QTextCodec* codec = RunLog::codec ? RunLog::codec : RunLog::windows1251();
-    QByteArray bytes = codec->fromUnicode(block);
-    bytes.replace("\n", "\r\n");
-    return bytes;
+    const QByteArray bytes = codec->fromUnicode(block);
+    QByteArray withCr(bytes.size() + bytes.count('\n'), Qt::Uninitialized);
+    char* out = withCr.data();
+    for (const char c : bytes) {
+        if (c == '\n')
+            *out++ = '\r';
+        *out++ = c;
+    }
+    return withCr;
+}
+
+/// Appends an integer as QString::number writes it, without a temporary text.
+void appendNumber(QString& block, int number) {
+    char digits[12];
+    int at = sizeof digits;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        digits[--at] = '-';
+    block += QLatin1String(digits + at, static_cast<int>(sizeof digits) - at);
 }
 
 /// The output: every canvas line as its bytes with CR LF, and after the k-th line that
@@ -209,16 +229,27 @@ SchematicEmitter::SchematicEmitter(const QString& canvasName, const QString& out
       outputPath_(outputPath) {}
 
 void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text, bool large) {
-    block += QStringLiteral("(text (pt ") + QString::number(x) + QLatin1Char(' ') +
-             QString::number(y) + QStringLiteral(") \"") + text +
-             (large ? QStringLiteral("\" (textStyleRef \"GostB-18\"))\n")
-                    : QStringLiteral("\" (textStyleRef \"GostB-12\"))\n"));
+    // Appended piece by piece: blocks grow by many thousand records.
+    block += QLatin1String("(text (pt ");
+    appendNumber(block, x);
+    block += QLatin1Char(' ');
+    appendNumber(block, y);
+    block += QLatin1String(") \"");
+    block += text;
+    block += large ? QLatin1String("\" (textStyleRef \"GostB-18\"))\n")
+                   : QLatin1String("\" (textStyleRef \"GostB-12\"))\n");
 }
 
 void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, double y2) {
-    block += QStringLiteral("(line (pt ") + QString::number(x1) + QLatin1Char(' ') +
-             QString::number(y1, 'g', 6) + QStringLiteral(") (pt ") + QString::number(x2) +
-             QLatin1Char(' ') + QString::number(y2, 'g', 6) + QStringLiteral(") )\n");
+    block += QLatin1String("(line (pt ");
+    appendNumber(block, x1);
+    block += QLatin1Char(' ');
+    block += QString::number(y1, 'g', 6);
+    block += QLatin1String(") (pt ");
+    appendNumber(block, x2);
+    block += QLatin1Char(' ');
+    block += QString::number(y2, 'g', 6);
+    block += QLatin1String(") )\n");
 }
 
 bool SchematicEmitter::write() {

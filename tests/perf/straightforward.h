@@ -119,4 +119,19 @@ inline std::vector<std::vector<int>> containedTexts(const std::vector<QString>& 
     return contained;
 }
 
+/// A text record built from whole texts.
+inline QString textRecord(int x, int y, const QString& text, bool large) {
+    return QStringLiteral("(text (pt ") + QString::number(x) + QLatin1Char(' ') +
+           QString::number(y) + QStringLiteral(") \"") + text +
+           (large ? QStringLiteral("\" (textStyleRef \"GostB-18\"))\n")
+                  : QStringLiteral("\" (textStyleRef \"GostB-12\"))\n"));
+}
+
+/// A line record built from whole texts.
+inline QString lineRecord(int x1, double y1, int x2, double y2) {
+    return QStringLiteral("(line (pt ") + QString::number(x1) + QLatin1Char(' ') +
+           QString::number(y1, 'g', 6) + QStringLiteral(") (pt ") + QString::number(x2) +
+           QLatin1Char(' ') + QString::number(y2, 'g', 6) + QStringLiteral(") )\n");
+}
+
 }  // namespace straightforward

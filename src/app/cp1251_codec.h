@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTextCodec>
+
+/// A table-driven Windows-1251 codec that gives exactly the bytes and texts of the system's
+/// Windows-1251 codec, without its per-call set-up: every byte and every character that the
+/// system codec maps both ways is converted by table; any other input is handed whole to the
+/// system codec.
+class Cp1251Codec : public QTextCodec {
+  public:
+    /// Builds the tables from the system codec (which must not be null). Qt owns the codec
+    /// once it is made, as it owns every codec.
+    explicit Cp1251Codec(QTextCodec* system);
+
+    QByteArray name() const override;
+    int mibEnum() const override;
+
+  protected:
+    QString convertToUnicode(const char* in, int length, ConverterState* state) const override;
+    QByteArray convertFromUnicode(const QChar* in, int length,
+                                  ConverterState* state) const override;
+
+  private:
+    /// The system codec, for input outside the tables.
+    QTextCodec* system_;
+    /// The character of every byte, or 0 for a byte that the tables leave to the system codec.
+    ushort toUnicode_[256];
+    /// The byte of every character, or 0 for a character left to the system codec.
+    uchar fromUnicode_[65536];
+};
