@@ -16,8 +16,9 @@ The project is made to look like a real one:
 - a share of the components (NEAR_DUPLICATES) also has a second spelling (other case, a
   blank more or less, a point for a comma, "+-" for "±", a shortened name), which some of
   the blocks use instead of the first one.
-With --all-distinct the project has one block whose lines are the pool, each component once
-(a purchased list of exactly DISTINCT items, for timing the similarity check alone).
+With --all-distinct the project has one block whose lines are the pool, each component once,
+followed by the second spellings (a purchased list of DISTINCT items and their near-duplicates,
+for timing the similarity check alone).
 """
 import argparse
 import os
@@ -164,7 +165,9 @@ def block_lines(rng, pool, args, sep, children, numbers, per_block):
         lines.append('"A%d"%s"%d"%s"\\Блок %d\\%s"' % (len(lines) + 1, sep, copies, sep, child,
                                                         numbers[child]))
     if args.all_distinct:
-        bill = list(range(len(pool)))
+        # Every component once; one with a second spelling also once in that spelling.
+        bill = list(range(len(pool))) + [i for i, c in enumerate(pool) if c[4] is not None]
+        per_block = len(lines) + len(bill)
     else:
         # The block's bill: about one distinct component per eight lines, from a window.
         window = max(50, int(len(pool) * args.window))
@@ -176,7 +179,7 @@ def block_lines(rng, pool, args, sep, children, numbers, per_block):
     position = 0
     while len(lines) < per_block:
         if args.all_distinct:
-            index = bill[position % len(bill)]
+            index = bill[position]
             position += 1
             run = 1
         else:
@@ -184,7 +187,10 @@ def block_lines(rng, pool, args, sep, children, numbers, per_block):
             index = bill[min(len(bill) - 1, int(len(bill) * rng.random() ** 2))]
             run = 1 if rng.random() < 0.6 else rng.randint(2, 8)
         letters, explanation, name, supply, second = pool[index]
-        if second is not None:
+        if args.all_distinct:
+            if position > len(pool):
+                name = second
+        elif second is not None:
             if index not in spelled:
                 spelled[index] = rng.random() < 0.3
             if spelled[index]:
