@@ -146,12 +146,8 @@ bool canvasCopy(const QByteArray& input) {
         emitter.addSheet(block);
         blocks.append(RunLog::codec->fromUnicode(block).replace("\n", "\r\n"));
     }
-    // Sheets need at least one marker line in the canvas; else nothing is written.
-    const bool placeable = sheetCount == 0 || canvas.contains("fieldSetRef");
-    if (emitter.write() != placeable)
+    if (!emitter.write() || RunLog::failed())
         return false;
-    if (!placeable)
-        return !QFileInfo::exists(outputPath) && RunLog::failed();
 
     const QByteArray output = readBytes(outputPath);
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))
@@ -165,6 +161,9 @@ bool canvasCopy(const QByteArray& input) {
             ++markerLines;
     }
     const int placed = qMin(sheetCount, markerLines);
+    // Sheets left out are logged.
+    if ((placed < sheetCount) != log.text().contains(QLatin1String("WARNING : ")))
+        return false;
     int from = 0;
     for (int k = 0; k < placed; ++k) {
         const int at = output.indexOf(blocks[k], from);

@@ -206,8 +206,8 @@ void appendNumber(QString& block, int number) {
 }
 
 /// The output: every canvas line as its bytes with CR LF, and after the k-th line that
-/// contains the marker the block of sheet k.
-QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets) {
+/// contains the marker the block of sheet k; `placed` tells how many blocks found a place.
+QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, int& placed) {
     QList<QByteArray> lines = splitLines(canvas);
     addSheetForms(lines, sheets.size());
     QByteArray output;
@@ -218,6 +218,7 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets) {
         if (next < sheets.size() && line.contains(kMarker))
             output += encodeBlock(sheets[next++]);
     }
+    placed = next;
     return output;
 }
 
@@ -261,17 +262,6 @@ bool SchematicEmitter::write() {
         return false;
     }
     RunLog::line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
-    // Without a single marker line no sheet has a place: the document would be an empty form.
-    if (!sheets_.isEmpty() && !canvas.contains(kMarker)) {
-        RunLog::line(QString::fromUtf8("ERROR: В \"") + canvasName_ +
-                     QString::fromUtf8("\" файле нет ни одной строки с \"fieldSetRef\"; не могу "
-                                       "записать \"") +
-                     outputPath_ + QString::fromUtf8("\" файл;"));
-        RunLog::line(QString::fromUtf8("Закрываем \"") + canvasPath_ +
-                     QString::fromUtf8("\" файл"));
-        RunLog::markFailed();
-        return false;
-    }
 
     files::AtomicFile output(outputPath_);
     if (!output.open()) {
@@ -281,7 +271,17 @@ bool SchematicEmitter::write() {
         return false;
     }
     RunLog::line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
-    output.write(copyWithSheets(canvas, sheets_));
+    int placed = 0;
+    output.write(copyWithSheets(canvas, sheets_, placed));
+    // Sheets without a marker line in the canvas are left out; the log must say so.
+    if (placed < sheets_.size()) {
+        RunLog::line(QString::fromUtf8("WARNING : В \"") + canvasName_ +
+                     QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
+                                       "%2 документа \"")
+                         .arg(placed + 1)
+                         .arg(sheets_.size()) +
+                     outputPath_ + QString::fromUtf8("\" не записаны;"));
+    }
     const bool written = output.commit();
     if (!written) {
         RunLog::line(QString::fromUtf8("ERROR: Не могу записать \"") + outputPath_ +

@@ -252,24 +252,25 @@ TEST_F(FaultRun, AMissingCanvasLeavesItsDocumentsAsTheyWere) {
     }
 }
 
-TEST_F(FaultRun, ACanvasWithoutMarkerLinesLeavesItsDocumentsAsTheyWere) {
+TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAWarningPerDocument) {
     for (const CanvasCase& c : kCanvasCases) {
         SCOPED_TRACE(c.canvas);
-        writeProject(kProject, kTopReport, kSubReport);
-        const QMap<QString, QByteArray> before = firstRun();
         const QByteArray canvas = readFile(canvasPath(c.canvas));
-        writeFile(canvasPath(c.canvas), QByteArray(canvas).replace("fieldSetRef", "fieldSet"));
-        changeReports();
-        EXPECT_EQ(run().exitCode, 2);
+        const QByteArray bare = QByteArray(canvas).replace("fieldSetRef", "fieldSet");
+        writeFile(canvasPath(c.canvas), bare);
+        EXPECT_EQ(run().exitCode, 0);
         const QStringList lines = logLines();
         for (const QString& name : c.documents) {
+            SCOPED_TRACE(name.toStdString());
             const QString logged = path(QStringLiteral("project/../out/")) + name;
-            EXPECT_TRUE(lines.contains(u("ERROR: В \"%1\" файле нет ни одной строки с "
-                                         "\"fieldSetRef\"; не могу записать \"%2\" файл;")
-                                           .arg(QLatin1String(c.canvas), logged)))
-                << name.toStdString();
+            const QStringList warnings =
+                lines.filter(u("WARNING : В \"%1\" файле не хватает строк с \"fieldSetRef\": "
+                               "листы с 1 по ")
+                                 .arg(QLatin1String(c.canvas)));
+            EXPECT_EQ(warnings.filter(u(" документа \"%1\" не записаны;").arg(logged)).size(), 1);
+            EXPECT_EQ(readFile(document(name.toUtf8().constData())),
+                      QByteArray(bare).replace("\r\n", "\n").replace("\n", "\r\n"));
         }
-        expectOnlyKept(before, c.documents + QStringList{QStringLiteral("Tavrin_utf8.log")});
         writeFile(canvasPath(c.canvas), canvas);
     }
 }
