@@ -17,14 +17,16 @@ bool readTextFile(const QString& path, QByteArray& content) {
     if (file.error() != QFileDevice::NoError)
         return false;
     // Text mode: CR LF becomes LF; a CR not followed by LF is kept.
-    content.reserve(raw.size());
     const char* data = raw.constData();
     const int size = raw.size();
+    content.resize(size);
+    char* out = content.data();
     for (int i = 0; i < size; ++i) {
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
             continue;
-        content.append(data[i]);
+        *out++ = data[i];
     }
+    content.resize(static_cast<int>(out - content.constData()));
     return true;
 }
 

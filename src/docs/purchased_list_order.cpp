@@ -104,9 +104,8 @@ void mergeDuplicates(std::vector<Element>& purchased) {
 }
 
 size_t sameKindSameBlockHash(const Element& element) {
-    size_t hash = qHash(element.refLetters);
-    for (const QString* text :
-         {&element.name, &element.explanation, &element.decimalNumber, &element.supplyDocument})
-        hash ^= qHash(*text) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
-    return hash;
+    // The name and the block tell components apart well enough; the other three texts are
+    // compared on equal hashes only.
+    const size_t hash = qHash(element.name);
+    return hash ^ (qHash(element.decimalNumber) + 0x9e3779b9u + (hash << 6) + (hash >> 2));
 }

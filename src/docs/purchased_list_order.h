@@ -14,5 +14,5 @@ void sortGroupsByName(std::vector<Element>& purchased);
 /// occurrence, adding up the quantities; the first occurrence keeps its place.
 void mergeDuplicates(std::vector<Element>& purchased);
 
-/// A hash of the five texts that sameKindSameBlock compares: elements it finds equal hash alike.
+/// A hash for sameKindSameBlock: elements that it finds equal hash alike.
 size_t sameKindSameBlockHash(const Element& element);

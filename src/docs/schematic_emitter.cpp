@@ -5,6 +5,8 @@
 #include <QList>
 #include <QTextCodec>
 
+#include <limits>
+
 #include "app/files.h"
 #include "app/run_log.h"
 
@@ -210,7 +212,14 @@ void appendNumber(QString& block, int number) {
 QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, int& placed) {
     QList<QByteArray> lines = splitLines(canvas);
     addSheetForms(lines, sheets.size());
+    // Room for the whole output at once (a byte per character and a CR per record or so).
+    qint64 size = 0;
+    for (const QByteArray& line : lines)
+        size += line.size() + 2;
+    for (const QString& sheet : sheets)
+        size += sheet.size() + sheet.size() / 16;
     QByteArray output;
+    output.reserve(static_cast<int>(qMin<qint64>(size, std::numeric_limits<int>::max() / 2)));
     int next = 0;
     for (const QByteArray& line : lines) {
         output += line;
