@@ -144,45 +144,58 @@ void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element
         int block;
     };
     std::vector<ChainNode> chains;
-    std::vector<Element> work(documents[0].elements);
-    std::vector<int> chainOf(work.size(), -1);
+    // The scanned list holds stand-ins (the document element, its multiplied quantity, its
+    // chain); elements are copied only into the purchased list, once they are final.
+    struct Item {
+        const Element* element;
+        quint32 quantity;
+        int chain;
+    };
+    std::vector<Item> work;
+    for (const Element& element : documents[0].elements)
+        work.push_back({&element, element.quantity, -1});
+    std::vector<Item> kept;
 
     // One forward scan: after a replacement everything before the current position is
     // already ordinary, so continuing there equals restarting from the first element.
     for (size_t i = 0; i < work.size(); ++i) {
-        const auto found = blockByNumber.constFind(work[i].supplyDocument);
+        const Item item = work[i];
+        const Element& element = *item.element;
+        const auto found = blockByNumber.constFind(element.supplyDocument);
         if (found == blockByNumber.constEnd()) {
-            purchased.push_back(std::move(work[i]));
+            kept.push_back(item);
             continue;
         }
         const int block = found.value();
         bool cycle = false;
-        for (int node = chainOf[i]; node >= 0 && !cycle; node = chains[node].parent)
+        for (int node = item.chain; node >= 0 && !cycle; node = chains[node].parent)
             cycle = chains[node].block == block;
         if (cycle) {
-            RunLog::line(u("ERROR: Циклическое включение блока \"") + work[i].supplyDocument +
-                         u("\" в сборку \"") + work[i].decimalNumber +
+            RunLog::line(u("ERROR: Циклическое включение блока \"") + element.supplyDocument +
+                         u("\" в сборку \"") + element.decimalNumber +
                          u("\"; содержимое блока не включается;"));
             RunLog::markFailed();
-            purchased.push_back(work[i]);
+            kept.push_back(item);
             continue;
         }
-        const quint32 copies = work[i].quantity;
-        RunLog::line(u("В сборку \"") + work[i].decimalNumber + QLatin1Char('"'));
-        RunLog::line(u("   входит блок \"") + work[i].name + QStringLiteral("   ") +
-                     work[i].supplyDocument + u("\"   в количестве ") + QString::number(copies) +
+        const quint32 copies = item.quantity;
+        RunLog::line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
+        RunLog::line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
+                     element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
                      u(" экз."));
         RunLog::line(u("   Содержимое блока будет включено в соответствующем количестве."));
         if (copies != 0) {
-            chains.push_back({chainOf[i], block});
+            chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
-            for (const Element& element : documents[block].elements) {
-                work.push_back(element);
-                work.back().quantity = element.quantity * copies;
-                chainOf.push_back(node);
-            }
+            for (const Element& inner : documents[block].elements)
+                work.push_back({&inner, inner.quantity * copies, node});
         }
         RunLog::emptyLine();
+    }
+    purchased.reserve(purchased.size() + kept.size());
+    for (const Item& item : kept) {
+        purchased.push_back(*item.element);
+        purchased.back().quantity = item.quantity;
     }
     RunLog::end();
 }

@@ -45,13 +45,23 @@ std::vector<RankedPlace> rankedPlaces(const std::vector<Element>& list, QString 
     return places;
 }
 
-/// Puts the elements of the list in the order of the stand-ins.
+/// Puts the elements of the list in the order of the stand-ins, in place: every cycle of the
+/// permutation is walked once.
 void applyOrder(std::vector<Element>& list, const std::vector<RankedPlace>& places) {
-    std::vector<Element> ordered;
-    ordered.reserve(list.size());
-    for (const RankedPlace& place : places)
-        ordered.push_back(std::move(list[place.place]));
-    list.swap(ordered);
+    std::vector<bool> placed(list.size(), false);
+    for (size_t start = 0; start < list.size(); ++start) {
+        if (placed[start])
+            continue;
+        Element first = std::move(list[start]);
+        size_t at = start;
+        while (places[at].place != start) {
+            list[at] = std::move(list[places[at].place]);
+            placed[at] = true;
+            at = places[at].place;
+        }
+        list[at] = std::move(first);
+        placed[at] = true;
+    }
 }
 
 /// Elements of one list, keyed by the texts of sameKindSameBlock.
@@ -88,19 +98,24 @@ void sortGroupsByName(std::vector<Element>& purchased) {
 }
 
 void mergeDuplicates(std::vector<Element>& purchased) {
-    // One pass: the first occurrence of each component of a block is kept in list order and
-    // every later one adds its quantity to it.
+    // One pass: the first occurrence of each component of a block moves up to the end of the
+    // kept part, and every later one adds its quantity to it.
     std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> firstOf;
     firstOf.reserve(purchased.size());
-    std::vector<Element> merged;
-    for (const Element& element : purchased) {
-        const auto inserted = firstOf.emplace(&element, merged.size());
-        if (inserted.second)
-            merged.push_back(element);
-        else
-            merged[inserted.first->second].quantity += element.quantity;
+    size_t kept = 0;
+    for (size_t i = 0; i < purchased.size(); ++i) {
+        const auto found = firstOf.find(&purchased[i]);
+        if (found != firstOf.end()) {
+            purchased[found->second].quantity += purchased[i].quantity;
+            continue;
+        }
+        if (kept != i)
+            purchased[kept] = std::move(purchased[i]);
+        firstOf.emplace(&purchased[kept], kept);  // the kept part is never written again
+        ++kept;
     }
-    purchased.swap(merged);
+    purchased.erase(purchased.begin() + static_cast<std::ptrdiff_t>(kept), purchased.end());
+    purchased.shrink_to_fit();
 }
 
 size_t sameKindSameBlockHash(const Element& element) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTextCodec>
 
+#include <cstring>
 #include <limits>
 
 #include "app/files.h"
@@ -179,18 +180,22 @@ void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
     }
 }
 
-/// A sheet block in Windows-1251 with CR LF line ends.
-QByteArray encodeBlock(const QString& block) {
+/// Appends a sheet block in Windows-1251 with CR LF line ends.
+void appendBlock(QByteArray& output, const QString& block) {
     QTextCodec* codec = RunLog::codec ? RunLog::codec : RunLog::windows1251();
     const QByteArray bytes = codec->fromUnicode(block);
-    QByteArray withCr(bytes.size() + bytes.count('\n'), Qt::Uninitialized);
-    char* out = withCr.data();
-    for (const char c : bytes) {
-        if (c == '\n')
-            *out++ = '\r';
-        *out++ = c;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        if (!lineEnd) {
+            output.append(at, static_cast<int>(end - at));
+            break;
+        }
+        output.append(at, static_cast<int>(lineEnd - at));
+        output.append("\r\n", 2);
+        at = lineEnd + 1;
     }
-    return withCr;
 }
 
 /// Appends an integer as QString::number writes it, without a temporary text.
@@ -225,7 +230,7 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
         output += line;
         output += "\r\n";
         if (next < sheets.size() && line.contains(kMarker))
-            output += encodeBlock(sheets[next++]);
+            appendBlock(output, sheets[next++]);
     }
     placed = next;
     return output;
