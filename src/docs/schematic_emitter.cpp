@@ -1,6 +1,7 @@
 #include "docs/schematic_emitter.h"
 
 #include <QByteArray>
+#include <QByteArrayMatcher>
 #include <QDir>
 #include <QList>
 #include <QTextCodec>
@@ -223,13 +224,15 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
         size += line.size() + 2;
     for (const QString& sheet : sheets)
         size += sheet.size() + sheet.size() / 16;
+    // One matcher for all lines: thousands of lines when the canvas has grown by many sheets.
+    static const QByteArrayMatcher marker{QByteArray(kMarker)};
     QByteArray output;
     output.reserve(static_cast<int>(qMin<qint64>(size, std::numeric_limits<int>::max() / 2)));
     int next = 0;
     for (const QByteArray& line : lines) {
         output += line;
         output += "\r\n";
-        if (next < sheets.size() && line.contains(kMarker))
+        if (next < sheets.size() && marker.indexIn(line) >= 0)
             appendBlock(output, sheets[next++]);
     }
     placed = next;
