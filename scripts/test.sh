@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds bom2eskd with its tests and runs the whole suite.
+# Sets up a fresh Debian machine, builds bom2eskd with its tests and runs the whole suite twice:
+# in a release build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
     chromium fonts-osifont
 jobs=$(nproc)
+
+echo "== Release build"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
+
+echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-test-asan" -DCMAKE_BUILD_TYPE=Debug -DBOM2ESKD_SANITIZE=ON \
+    >/dev/null
+cmake --build "$root/build-test-asan" -j"$jobs"
+# Every finding fails its test; leaks inside Qt and the system libraries are not ours
+# (fuzz/lsan.supp names only those).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$root/build-test-asan" --output-on-failure -j"$jobs"

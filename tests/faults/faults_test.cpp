@@ -414,7 +414,7 @@ TEST_F(FaultRun, AProjectFileThatIsADirectoryIsLogged) {
 // Block hierarchies
 
 TEST_F(FaultRun, AVeryDeepHierarchyIsExpandedToTheBottom) {
-    const int depth = 60;
+    const int depth = 200;
     QString project;
     for (int level = 0; level < depth; ++level) {
         project += QStringLiteral("\"./b%1.bom\" \"N.%1\" \"pcad\"\n").arg(level);
