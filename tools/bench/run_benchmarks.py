@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs bom2eskd on synthetic projects of 10k, 100k and 1M report lines and prints, for each,
 the median wall time, the peak memory, the median time of every stage and the floor (reading
-the inputs and writing the outputs' bytes); then times the similarity check on 20k distinct
+the inputs and writing the outputs' bytes; also with every output synced to disk and renamed
+into place, as the program writes its documents); then times the similarity check on 20k distinct
 items, beside the straightforward check on 2k and 4k items. Figures only: nothing here is a
 test. Usage: run_benchmarks.py BUILD_DIR WORK_DIR [--runs N] [--sizes 10k,100k,1m]
 """
@@ -63,8 +64,10 @@ def run_once(binary, folder):
     return float(wall), int(peak), stages
 
 
-def floor_time(folder):
-    """Reading every input and writing every output's bytes (the outputs of the last run)."""
+def floor_time(folder, durable=False):
+    """Reading every input and writing every output's bytes (the outputs of the last run);
+    durable: each output as the program writes it, to a temporary file that is synced to disk
+    and renamed over the target."""
     inputs = glob.glob(os.path.join(folder, "project", "*")) + \
         glob.glob(os.path.join(folder, "canvas", "*.sch"))
     outputs = glob.glob(os.path.join(folder, "out", "*"))
@@ -79,9 +82,15 @@ def floor_time(folder):
     for path in outputs:  # one output in memory at a time; only the writing is timed
         with open(path, "rb") as f:
             data = f.read()
+        target = os.path.join(copy, os.path.basename(path))
         start = time.perf_counter()
-        with open(os.path.join(copy, os.path.basename(path)), "wb") as f:
+        with open(target + ".tmp" if durable else target, "wb") as f:
             f.write(data)
+            if durable:
+                f.flush()
+                os.fdatasync(f.fileno())
+        if durable:
+            os.rename(target + ".tmp", target)
         elapsed += time.perf_counter() - start
     for path in glob.glob(os.path.join(copy, "*")):
         os.remove(path)
@@ -111,6 +120,7 @@ def main():
                                             "--distinct", str(distinct)])
         runs = [run_once(binary, folder) for _ in range(max(args.runs, 3))]
         floors = [floor_time(folder) for _ in range(3)]
+        durable = [floor_time(folder, durable=True) for _ in range(3)]
         out_bytes = sum(os.path.getsize(p) for p in glob.glob(os.path.join(folder, "out", "*")))
         in_bytes = sum(os.path.getsize(p) for p in glob.glob(os.path.join(folder, "project", "*")))
         results[name] = {
@@ -118,6 +128,7 @@ def main():
             "peak": max(r[1] for r in runs),
             "stages": {s: statistics.median(r[2].get(s, 0.0) for r in runs) for s in STAGES},
             "floor": statistics.median(floors),
+            "durable": statistics.median(durable),
             "in": in_bytes, "out": out_bytes, "runs": len(runs),
         }
         print("%s done: median %.2f s" % (name, results[name]["wall"]), flush=True)
@@ -138,6 +149,8 @@ def main():
                                                 for n in names))
     print("%-22s" % "floor s (read+write)" + "".join("%12.3f" % results[n]["floor"]
                                                     for n in names))
+    print("%-22s" % "  synced and renamed" + "".join("%12.3f" % results[n]["durable"]
+                                                   for n in names))
     print("%-22s" % "runs" + "".join("%12d" % results[n]["runs"] for n in names))
 
     print()
