@@ -21,8 +21,8 @@ TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
             expected += straightforward::textRecord(x, y, text, (x ^ y) & 1);
         }
         for (const double y : reals) {
-            SchematicEmitter::appendLine(block, x, y, -x, -y);
-            expected += straightforward::lineRecord(x, y, -x, -y);
+            SchematicEmitter::appendLine(block, x, y, ~x, -y);
+            expected += straightforward::lineRecord(x, y, ~x, -y);
         }
     }
     EXPECT_EQ(block, expected);
