@@ -127,7 +127,8 @@ int runDriver(const QStringList& arguments) {
     platform::setLogEncoding(logStream);
     RunLog::stream = &logStream;
 
-    if (!runStages(projectPath, projectDir))
+    const bool reachedDocuments = runStages(projectPath, projectDir);
+    if (!reachedDocuments)
         RunLog::markFailed();
 
     logStream.flush();
@@ -136,8 +137,12 @@ int runDriver(const QStringList& arguments) {
 
     const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
-    print(stdout,
-          QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
+    if (reachedDocuments)
+        print(stdout,
+              QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
+    else
+        print(stdout,
+              QStringLiteral("bom2eskd: the run stopped early; no documents were written\n"));
     print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
                       .arg(logShown)
                       .arg(RunLog::errorLines())

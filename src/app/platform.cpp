@@ -30,4 +30,21 @@ void setLogEncoding(QTextStream& stream) {
 #endif
 }
 
+QString canvasFileName(const QString& path) {
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(path.toLatin1());
+#else
+    return path;
+#endif
+}
+
+QString outputFileName(const QString& path) {
+#ifdef Q_OS_WIN
+    QTextCodec* codec = RunLog::windows1251();
+    return codec->toUnicode(codec->fromUnicode(path));
+#else
+    return path;
+#endif
+}
+
 }  // namespace platform

@@ -17,4 +17,12 @@ QString decodeArgument(const char* argument);
 /// Gives the run log stream its encoding: the system code page on Windows, UTF-8 elsewhere.
 void setLogEncoding(QTextStream& stream);
 
+/// The name under which a canvas is opened: on Windows the path reaches the file system in
+/// Latin-1, so a canvas path outside Latin-1 cannot be opened; unchanged elsewhere.
+QString canvasFileName(const QString& path);
+
+/// The name under which a document or list is written: on Windows the path reaches the file
+/// system in Windows-1251; unchanged elsewhere.
+QString outputFileName(const QString& path);
+
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "bom/element_sort.h"
+
 namespace {
 
 /// An element's stand-in in a sort: the rank of its key among the distinct keys of the list
@@ -77,7 +79,7 @@ struct SameKindEqual {
 void sortByLetters(std::vector<Element>& purchased) {
     // As std::sort(purchased.begin(), purchased.end()) on the elements themselves.
     std::vector<RankedPlace> places = rankedPlaces(purchased, &Element::refLetters);
-    std::sort(places.begin(), places.end(), lessRank);
+    element_sort::sort(places.begin(), places.end(), lessRank);
     applyOrder(purchased, places);
 }
 
@@ -90,8 +92,8 @@ void sortGroupsByName(std::vector<Element>& purchased) {
         while (runEnd < purchased.size() &&
                purchased[runEnd].refLetters == purchased[runStart].refLetters)
             ++runEnd;
-        std::sort(places.begin() + static_cast<std::ptrdiff_t>(runStart),
-                  places.begin() + static_cast<std::ptrdiff_t>(runEnd), lessRank);
+        element_sort::sort(places.begin() + static_cast<std::ptrdiff_t>(runStart),
+                           places.begin() + static_cast<std::ptrdiff_t>(runEnd), lessRank);
         runStart = runEnd;
     }
     applyOrder(purchased, places);

@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include "app/files.h"
+#include "app/platform.h"
 #include "app/run_log.h"
 #include "docs/purchased_list_tables.h"
 
@@ -65,7 +66,7 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
 }
 
 void writePurchasedListFile(const QString& path, const QByteArray& content) {
-    files::AtomicFile file(path);
+    files::AtomicFile file(platform::outputFileName(path));
     if (!file.open()) {
         RunLog::line(u("ERROR: Не могу создать \"") + path + u("\" файл;"));
         RunLog::markFailed();

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/files.h"
+#include "app/platform.h"
 #include "app/run_log.h"
 
 namespace {
@@ -272,7 +273,7 @@ void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, dou
 
 bool SchematicEmitter::write() {
     QByteArray canvas;
-    if (!files::readTextFile(canvasPath_, canvas)) {
+    if (!files::readTextFile(platform::canvasFileName(canvasPath_), canvas)) {
         RunLog::line(QString::fromUtf8("ERROR: Не могу открыть \"") + canvasName_ +
                      QString::fromUtf8("\" файл"));
         RunLog::markFailed();
@@ -280,7 +281,7 @@ bool SchematicEmitter::write() {
     }
     RunLog::line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
 
-    files::AtomicFile output(outputPath_);
+    files::AtomicFile output(platform::outputFileName(outputPath_));
     if (!output.open()) {
         RunLog::line(QString::fromUtf8("ERROR: Не могу создать \"") + outputPath_ +
                      cannotCreateEnding(canvasName_));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "bom/element_sort.h"
 #include "docs/purchased_list_order.h"
 
 namespace {
@@ -42,8 +43,8 @@ std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
     groupOf.clear();
     elements.clear();
     for (std::vector<Element>& group : gathered)
-        std::sort(group.begin(), group.end(), lessByRefNumber);
-    std::sort(gathered.begin(), gathered.end(), lessGroup);
+        element_sort::sort(group.begin(), group.end(), lessByRefNumber);
+    element_sort::sort(gathered.begin(), gathered.end(), lessGroup);
 
     std::vector<SpecificationGroup> groups;
     groups.reserve(gathered.size());

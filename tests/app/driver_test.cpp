@@ -141,6 +141,7 @@ TEST_F(Run, AMissingProjectFileIsLoggedAndFailsTheRun) {
     EXPECT_EQ(QDir(root + QStringLiteral("/out")).entryList(QDir::Files),
               QStringList{QStringLiteral("Tavrin_utf8.log")});
     EXPECT_TRUE(result.standardOutput.contains("Tavrin_utf8.log"));
+    EXPECT_TRUE(result.standardOutput.contains("no documents were written"));
     EXPECT_FALSE(result.standardError.isEmpty());
 }
 
