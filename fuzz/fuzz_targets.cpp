@@ -146,7 +146,7 @@ bool canvasCopy(const QByteArray& input) {
         emitter.addSheet(block);
         blocks.append(RunLog::codec->fromUnicode(block).replace("\n", "\r\n"));
     }
-    if (!emitter.write() || RunLog::failed())
+    if (!emitter.write())
         return false;
 
     const QByteArray output = readBytes(outputPath);
@@ -161,8 +161,9 @@ bool canvasCopy(const QByteArray& input) {
             ++markerLines;
     }
     const int placed = qMin(sheetCount, markerLines);
-    // Sheets left out are logged.
-    if ((placed < sheetCount) != log.text().contains(QLatin1String("WARNING : ")))
+    // Sheets left out are logged and fail the run.
+    const bool leftOut = placed < sheetCount;
+    if (leftOut != RunLog::failed() || leftOut != log.text().contains(QLatin1String("ERROR: ")))
         return false;
     int from = 0;
     for (int k = 0; k < placed; ++k) {

@@ -291,9 +291,10 @@ bool SchematicEmitter::write() {
     RunLog::line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
     int placed = 0;
     output.write(copyWithSheets(canvas, sheets_, placed));
-    // Sheets without a marker line in the canvas are left out; the log must say so.
+    // Sheets without a marker line in the canvas are left out: the document is incomplete.
     if (placed < sheets_.size()) {
-        RunLog::line(QString::fromUtf8("WARNING : В \"") + canvasName_ +
+        RunLog::markFailed();
+        RunLog::line(QString::fromUtf8("ERROR: В \"") + canvasName_ +
                      QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
                                        "%2 документа \"")
                          .arg(placed + 1)

@@ -81,7 +81,6 @@ class SchematicEmitterTest : public ::testing::Test {
         for (const QString& sheet : sheets)
             emitter.addSheet(sheet);
         EXPECT_TRUE(emitter.write());
-        EXPECT_FALSE(RunLog::failed());
         return readFile(output());
     }
     QString output() const { return folder_.out() + QStringLiteral("/doc.sch"); }
@@ -140,6 +139,10 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
     for (const CopyCase& c : cases) {
         RunLog::reset();
         EXPECT_EQ(copyCanvas(c.canvas, blocks(c.sheets)), c.expected) << c.what;
+        // A sheet left out for want of a marker line leaves the document incomplete.
+        const bool allPlaced =
+            c.sheets == 0 || c.expected.contains("B" + QByteArray::number(c.sheets) + "\r\n");
+        EXPECT_EQ(RunLog::failed(), !allPlaced) << c.what;
     }
 }
 

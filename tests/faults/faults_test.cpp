@@ -252,19 +252,19 @@ TEST_F(FaultRun, AMissingCanvasLeavesItsDocumentsAsTheyWere) {
     }
 }
 
-TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAWarningPerDocument) {
+TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAnErrorPerDocument) {
     for (const CanvasCase& c : kCanvasCases) {
         SCOPED_TRACE(c.canvas);
         const QByteArray canvas = readFile(canvasPath(c.canvas));
         const QByteArray bare = QByteArray(canvas).replace("fieldSetRef", "fieldSet");
         writeFile(canvasPath(c.canvas), bare);
-        EXPECT_EQ(run().exitCode, 0);
+        EXPECT_EQ(run().exitCode, 2);
         const QStringList lines = logLines();
         for (const QString& name : c.documents) {
             SCOPED_TRACE(name.toStdString());
             const QString logged = path(QStringLiteral("project/../out/")) + name;
             const QStringList warnings =
-                lines.filter(u("WARNING : В \"%1\" файле не хватает строк с \"fieldSetRef\": "
+                lines.filter(u("ERROR: В \"%1\" файле не хватает строк с \"fieldSetRef\": "
                                "листы с 1 по ")
                                  .arg(QLatin1String(c.canvas)));
             EXPECT_EQ(warnings.filter(u(" документа \"%1\" не записаны;").arg(logged)).size(), 1);
