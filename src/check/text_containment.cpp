@@ -1,5 +1,6 @@
 #include "check/text_containment.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -11,7 +12,14 @@ class KeywordTree {
   public:
     explicit KeywordTree(const std::vector<QString>& texts) {
         addNode();
+        // A text can only occur in a longer one: the longest texts need no path in the tree,
+        // which keeps one huge text from costing memory in proportion to its length.
+        int longest = 0;
+        for (const QString& text : texts)
+            longest = std::max(longest, static_cast<int>(text.size()));
         for (size_t t = 0; t < texts.size(); ++t) {
+            if (texts[t].size() >= longest)
+                continue;
             int node = 0;
             for (const QChar c : texts[t]) {
                 int next = child(node, c.unicode());
