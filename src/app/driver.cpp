@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/files.h"
 #include "app/platform.h"
 #include "app/run_log.h"
 #include "bom/bom_document.h"
@@ -53,6 +54,22 @@ class StageClock {
     QElapsedTimer timer_;
     qint64 last_ = 0;
 };
+
+/// The console line for a run log that a failed write left incomplete: where it stops.
+QString incompleteLogNotice(const QString& logPath, const QString& logShown) {
+    files::TextEnd end;
+    QString where = QStringLiteral("it cannot be read back");
+    if (files::readTextEnd(logPath, end)) {
+        where = QStringLiteral("it stops after %1 bytes (%2 whole lines)")
+                    .arg(end.bytes)
+                    .arg(end.wholeLines);
+        if (end.wholeLines > 0)
+            where += QStringLiteral(", the last whole line being \"%1\"")
+                         .arg(QString::fromLocal8Bit(end.lastWholeLine));
+    }
+    return QStringLiteral("bom2eskd: the run log %1 is incomplete: a write to it failed; %2\n")
+        .arg(logShown, where);
+}
 
 /// Runs the stages once the log is open; false when a stage stopped the run early.
 bool runStages(const QString& projectPath, const QString& projectDir) {
@@ -118,8 +135,9 @@ int runDriver(const QStringList& arguments) {
     const QString projectDir = QFileInfo(projectPath).absolutePath();
     const QString logPath = projectDir + QStringLiteral("/../out/Tavrin_utf8.log");
     QFile logFile(logPath);
-    if (QFileInfo(logPath).isDir() ||
-        !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Unbuffered: each line's write reaches the system at once, and a failed one shows.
+    if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
+                                                    QIODevice::Text | QIODevice::Unbuffered)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
         return 1;
     }
@@ -132,8 +150,10 @@ int runDriver(const QStringList& arguments) {
         RunLog::markFailed();
 
     logStream.flush();
+    bool logWhole = logStream.status() == QTextStream::Ok;
     RunLog::stream = nullptr;
     logFile.close();
+    logWhole = logWhole && logFile.error() == QFileDevice::NoError;
 
     const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
@@ -147,11 +167,11 @@ int runDriver(const QStringList& arguments) {
                       .arg(logShown)
                       .arg(RunLog::errorLines())
                       .arg(RunLog::warningLines()));
-    if (RunLog::failed()) {
+    if (RunLog::failed())
         print(stderr, QStringLiteral("bom2eskd: the run ended with errors: documents are missing "
                                      "or incomplete; see %1\n")
                           .arg(logShown));
-        return 2;
-    }
-    return 0;
+    if (!logWhole)
+        print(stderr, incompleteLogNotice(logPath, logShown));
+    return RunLog::failed() || !logWhole ? 2 : 0;
 }

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include "app/platform.h"
 
 namespace files {
 
@@ -30,7 +32,9 @@ bool readTextFile(const QString& path, QByteArray& content) {
     return true;
 }
 
-bool isDirectory(const QString& path) { return QFileInfo(path).isDir(); }
+bool isDirectory(const QString& path) {
+    return QFileInfo(path).isDir();
+}
 
 bool LineReader::next(QByteArray& line) {
     if (position_ >= content_.size())
@@ -42,49 +46,96 @@ bool LineReader::next(QByteArray& line) {
     return true;
 }
 
+bool readTextEnd(const QString& path, TextEnd& end) {
+    end = TextEnd();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray tail;  // the bytes since the last line end
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty())
+            return false;
+        end.bytes += chunk.size();
+        const int lastEnd = chunk.lastIndexOf('\n');
+        if (lastEnd < 0) {
+            tail += chunk;
+            continue;
+        }
+        end.wholeLines += chunk.count('\n');
+        const int previousEnd = lastEnd > 0 ? chunk.lastIndexOf('\n', lastEnd - 1) : -1;
+        end.lastWholeLine = previousEnd < 0 ? tail + chunk.left(lastEnd)
+                                            : chunk.mid(previousEnd + 1, lastEnd - previousEnd - 1);
+        tail = chunk.mid(lastEnd + 1);
+    }
+    if (end.lastWholeLine.endsWith('\r'))
+        end.lastWholeLine.chop(1);
+    return file.error() == QFileDevice::NoError;
+}
+
 AtomicFile::AtomicFile(const QString& path) : path_(path) {}
 
-AtomicFile::~AtomicFile() { cancel(); }
+AtomicFile::~AtomicFile() {
+    cancel();
+}
 
 bool AtomicFile::open() {
     if (QFileInfo(path_).isDir())
         return false;
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        file_.reset();
-        return false;
+    // A new file beside the target (same file system, so the rename is atomic), with a name
+    // nobody else uses; unbuffered, so that every write reaches the system and is checked.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name =
+            path_ + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                  QLatin1Char('0'));
+        temporary_.setFileName(name);
+        if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            failed_ = false;
+            // The replacement keeps the earlier file's permissions.
+            const QFileInfo target(path_);
+            if (target.exists())
+                QFile::setPermissions(name, target.permissions());
+            return true;
+        }
+        if (!QFileInfo::exists(name))
+            break;
     }
-    return true;
+    temporary_.setFileName(QString());
+    return false;
 }
 
 void AtomicFile::write(const QByteArray& bytes) {
-    if (!file_ || writeFailed_)
+    if (!temporary_.isOpen() || failed_)
         return;
-    if (file_->write(bytes) != bytes.size())
-        writeFailed_ = true;
-    written_ += bytes.size();
+    if (temporary_.write(bytes) != bytes.size())
+        failed_ = true;
 }
 
 bool AtomicFile::commit() {
-    if (!file_)
+    if (!temporary_.isOpen())
         return false;
     // Test-only fault injection: BOM2ESKD_FAIL_WRITE=<suffix> makes the commit of every
     // target whose path ends with <suffix> fail like a failed write (works also as root).
     const QString failSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
     if (!failSuffix.isEmpty() && path_.endsWith(failSuffix))
-        writeFailed_ = true;
-    bool ok = !writeFailed_ && file_->commit();
+        failed_ = true;
+    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError &&
+              platform::syncFile(temporary_);
+    temporary_.close();
+    ok = ok && temporary_.error() == QFileDevice::NoError &&
+         platform::replaceFile(temporary_.fileName(), path_);
     if (!ok)
-        file_->cancelWriting();
-    file_.reset();
+        QFile::remove(temporary_.fileName());
+    temporary_.setFileName(QString());
     return ok;
 }
 
 void AtomicFile::cancel() {
-    if (file_) {
-        file_->cancelWriting();
-        file_.reset();
-    }
+    if (temporary_.fileName().isEmpty())
+        return;
+    temporary_.close();
+    QFile::remove(temporary_.fileName());
+    temporary_.setFileName(QString());
 }
 
 }  // namespace files

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-
-#include <memory>
-
-class QSaveFile;
 
 /// The one file layer of the program: reading inputs in text mode, atomic replacement of
 /// outputs, directory checks. Platform differences and test-only fault injection live here.
@@ -21,20 +18,33 @@ bool isDirectory(const QString& path);
 /// Walks the lines of text read by readTextFile(); each line keeps its LF, and a last line
 /// without one is a line too.
 class LineReader {
-public:
+  public:
     explicit LineReader(const QByteArray& content) : content_(content) {}
     /// Sets `line` to the next line; false at the end.
     bool next(QByteArray& line);
 
-private:
+  private:
     const QByteArray& content_;
     int position_ = 0;
 };
 
+/// Where a text file ends: its size, how many whole lines it holds and the last of them.
+struct TextEnd {
+    qint64 bytes = 0;
+    qint64 wholeLines = 0;
+    /// Without its line end.
+    QByteArray lastWholeLine;
+};
+
+/// Reads a file through to tell where it ends; false when it cannot be read.
+bool readTextEnd(const QString& path, TextEnd& end);
+
 /// An output that replaces its target atomically: written to a temporary file beside it and
-/// renamed over the target by commit(). An earlier file stays as it was unless commit succeeds.
+/// renamed over the target by commit(). The earlier file stays byte for byte as it was unless
+/// every step succeeded: each write reaches the system unbuffered and is checked, then the
+/// flush, the sync to disk, the close and the rename; a failed step removes the temporary file.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(const QString& path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -44,17 +54,16 @@ public:
     bool open();
     /// Appends bytes; a failure is remembered and reported by commit().
     void write(const QByteArray& bytes);
-    /// Renames the temporary file over the target; false when a write or the rename failed
-    /// (the temporary file is then removed and the target untouched).
+    /// Syncs the temporary file and renames it over the target; false when any step since
+    /// open() failed (the temporary file is then removed and the target untouched).
     bool commit();
     /// Drops the temporary file without touching the target.
     void cancel();
 
-private:
+  private:
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
-    bool writeFailed_ = false;
-    qint64 written_ = 0;
+    QFile temporary_;
+    bool failed_ = false;
 };
 
 }  // namespace files

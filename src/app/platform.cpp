@@ -1,9 +1,23 @@
 #include "app/platform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
 #include <QTextCodec>
 #include <QTextStream>
 
 #include "app/run_log.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#endif
 
 namespace platform {
 
@@ -11,6 +25,9 @@ void initialise() {
 #ifndef Q_OS_WIN
     // File names and the log are UTF-8 here, also under the C locale.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Past a file-size limit a write then fails with EFBIG, which the output layer reports,
+    // instead of the signal ending the run with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
@@ -44,6 +61,33 @@ QString outputFileName(const QString& path) {
     return codec->toUnicode(codec->fromUnicode(path));
 #else
     return path;
+#endif
+}
+
+bool syncFile(QFileDevice& file) {
+    const int handle = file.handle();
+    if (handle < 0)
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    if (::fsync(handle) == 0)
+        return true;
+    // EINVAL: the file is of a kind that cannot be synced (nothing to wait for).
+    return errno == EINVAL;
+#endif
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                       reinterpret_cast<const wchar_t*>(target.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // rename() replaces the target atomically on POSIX systems.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
 }
 

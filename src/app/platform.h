@@ -2,13 +2,15 @@
 
 #include <QString>
 
+class QFileDevice;
 class QTextStream;
 
 /// Everything that differs between Windows and other systems lives behind these calls.
 namespace platform {
 
 /// Sets up file-name encoding: the platform's native one (UTF-8 outside Windows,
-/// whatever the locale says).
+/// whatever the locale says). On Unix, a file-size limit ("ulimit -f") then makes a write fail
+/// instead of ending the program, so that the run can report it and clean up.
 void initialise();
 
 /// Decodes the command-line argument: Windows-1251 on Windows, native (UTF-8) elsewhere.
@@ -24,5 +26,13 @@ QString canvasFileName(const QString& path);
 /// The name under which a document or list is written: on Windows the path reaches the file
 /// system in Windows-1251; unchanged elsewhere.
 QString outputFileName(const QString& path);
+
+/// Makes the system write what the open file holds onto the disk; false when it reports an error
+/// (a file system that cannot sync this kind of file counts as done).
+bool syncFile(QFileDevice& file);
+
+/// Renames `from` to `to`, replacing a file already there in one step; false when it fails
+/// (both files then stay as they were).
+bool replaceFile(const QString& from, const QString& to);
 
 }  // namespace platform

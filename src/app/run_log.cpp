@@ -15,6 +15,12 @@ int warningCount = 0;
 /// Open batches, and the lines gathered by them.
 int batchDepth = 0;
 QString batchLines;
+
+/// Whether the log still takes lines: after a failed write it takes no more, so that it ends
+/// where the failure left it instead of going on after a gap.
+bool writable() {
+    return RunLog::stream && RunLog::stream->status() == QTextStream::Ok;
+}
 }  // namespace
 
 void RunLog::line(const QString& text) {
@@ -22,7 +28,7 @@ void RunLog::line(const QString& text) {
         ++errorCount;
     else if (text.startsWith(QLatin1String("WARNING : ")))
         ++warningCount;
-    if (!stream)
+    if (!writable())
         return;
     if (batchDepth > 0) {
         batchLines += text;
@@ -39,7 +45,7 @@ RunLog::Batch::Batch() {
 RunLog::Batch::~Batch() {
     if (--batchDepth > 0 || batchLines.isEmpty())
         return;
-    if (stream) {
+    if (writable()) {
         *stream << batchLines;
         stream->flush();
     }

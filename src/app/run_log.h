@@ -15,6 +15,8 @@ class RunLog {
     static QTextStream* stream;
 
     /// Writes one line and ends it (the end also flushes); counts error and warning lines.
+    /// Once a write to the stream has failed (its status is no longer Ok), nothing more is
+    /// written: the log ends where the failure left it.
     static void line(const QString& text);
     /// Writes an empty line.
     static void emptyLine();

@@ -1,0 +1,90 @@
+#include "app/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+/// Bytes of a file and where it ends: size, whole lines, the last whole line.
+struct EndCase {
+    const char* what;
+    QByteArray bytes;
+    qint64 wholeLines;
+    QByteArray lastWholeLine;
+};
+
+TEST(FilesTest, TheEndOfATextFileIsFoundAcrossReadChunks) {
+    const QByteArray longLine(70000, 'x');
+    const EndCase cases[] = {
+        {"empty", "", 0, ""},
+        {"one unfinished line", "abc", 0, ""},
+        {"one whole line", "abc\n", 1, "abc"},
+        {"an unfinished line after whole ones", "a\nb\ncd", 2, "b"},
+        {"CR LF line ends", "a\r\nb\r\n", 2, "b"},
+        {"a line longer than a read chunk", longLine + "\n", 1, longLine},
+        {"two line ends after a line longer than a chunk", longLine + "\nyy\n" + longLine, 2, "yy"},
+        {"a line end as the first byte of a chunk", QByteArray(65536, 'x') + "\nz", 1,
+         QByteArray(65536, 'x')},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("log"));
+        writeFile(path, c.bytes);
+        files::TextEnd end;
+        ASSERT_TRUE(files::readTextEnd(path, end));
+        EXPECT_EQ(end.bytes, c.bytes.size());
+        EXPECT_EQ(end.wholeLines, c.wholeLines);
+        EXPECT_TRUE(end.lastWholeLine == c.lastWholeLine) << end.lastWholeLine.size() << " bytes";
+    }
+    files::TextEnd end;
+    EXPECT_FALSE(files::readTextEnd(folder.filePath(QStringLiteral("missing")), end));
+}
+
+TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("list.txt"));
+    writeFile(target, "earlier");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    {
+        files::AtomicFile output(target);
+        ASSERT_TRUE(output.open());
+        output.write("dropped");
+        // Not committed: the earlier file stays and the temporary file goes.
+    }
+    EXPECT_EQ(readFile(target), "earlier");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.txt")});
+    files::AtomicFile output(target);
+    ASSERT_TRUE(output.open());
+    output.write("new ");
+    output.write("content");
+    EXPECT_EQ(readFile(target), "earlier");
+    ASSERT_TRUE(output.commit());
+    EXPECT_EQ(readFile(target), "new content");
+#ifdef Q_OS_UNIX
+    // The replacement keeps the earlier file's permissions.
+    EXPECT_EQ(QFile::permissions(target),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+#endif
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.txt")});
+    EXPECT_FALSE(output.commit()) << "a second commit has nothing to commit";
+}
+
+TEST(FilesTest, AnOutputOverADirectoryCannotBeOpened) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    files::AtomicFile output(folder.path());
+    EXPECT_FALSE(output.open());
+    EXPECT_FALSE(output.commit());
+}
+
+}  // namespace
