@@ -12,6 +12,7 @@
 #include "app/files.h"
 #include "app/platform.h"
 #include "app/run_log.h"
+#include "docs/pcad_string.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ struct SheetForm {
 };
 
 /// Finds the sheet form that encloses the last marker line: from the nearest "(sheet " at or
-/// above it down to where its parentheses balance (those inside double quotes not counting).
+/// above it down to where its parentheses balance (those inside strings not counting; a
+/// backslash in a string escapes the character after it).
 bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     int lastMarker = -1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -99,7 +101,9 @@ bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
         const QByteArray& line = lines[i];
         for (int c = i == form.first ? form.column : 0; c < line.size(); ++c) {
             const char ch = line[c];
-            if (ch == '"') {
+            if (quoted && ch == '\\') {
+                ++c;
+            } else if (ch == '"') {
                 quoted = !quoted;
             } else if (quoted) {
                 continue;
@@ -141,8 +145,19 @@ NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
     return place;
 }
 
+/// The closing double quote of the string opened at `open`, or -1.
+int closingQuote(const QByteArray& line, int open) {
+    for (int c = open + 1; c < line.size(); ++c) {
+        if (line[c] == '\\')
+            ++c;
+        else if (line[c] == '"')
+            return c;
+    }
+    return -1;
+}
+
 /// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)" and the
-/// first double-quoted string after "(sheet " on its first line (which becomes "Sheet<N>").
+/// first string after "(sheet " on its first line (which becomes "Sheet<N>").
 void renumberSheetForm(QList<QByteArray>& copy, int column, qint64 number) {
     const QByteArray digits = QByteArray::number(number);
     const NumberPlace place = findSheetNumber(copy);
@@ -150,7 +165,7 @@ void renumberSheetForm(QList<QByteArray>& copy, int column, qint64 number) {
         copy[place.line].replace(place.start, place.end - place.start, digits);
     QByteArray& first = copy[0];
     const int open = first.indexOf('"', column);
-    const int close = open < 0 ? -1 : first.indexOf('"', open + 1);
+    const int close = open < 0 ? -1 : closingQuote(first, open);
     if (close >= 0)
         first.replace(open + 1, close - open - 1, QByteArrayLiteral("Sheet") + digits);
 }
@@ -253,10 +268,19 @@ void SchematicEmitter::appendText(QString& block, int x, int y, const QString& t
     appendNumber(block, x);
     block += QLatin1Char(' ');
     appendNumber(block, y);
-    block += QLatin1String(") \"");
-    block += text;
-    block += large ? QLatin1String("\" (textStyleRef \"GostB-18\"))\n")
-                   : QLatin1String("\" (textStyleRef \"GostB-12\"))\n");
+    block += QLatin1String(") ");
+    appendString(block, text);
+    block += large ? QLatin1String(" (textStyleRef \"GostB-18\"))\n")
+                   : QLatin1String(" (textStyleRef \"GostB-12\"))\n");
+}
+
+void SchematicEmitter::appendString(QString& block, const QString& text) {
+    if (pcadstring::append(block, text) > 0) {
+        RunLog::line(QString::fromUtf8("WARNING : Текст \"") + text +
+                     QString::fromUtf8("\" содержит двойную кавычку; в документ она записана как "
+                                       "\\\", но прочтёт ли P-CAD её так, не проверено; замените "
+                                       "её на « »;"));
+    }
 }
 
 void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, double y2) {

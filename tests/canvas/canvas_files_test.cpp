@@ -24,12 +24,16 @@ QList<QByteArray> crlfLines(const QByteArray& bytes) {
     return lines;
 }
 
-/// Change of the parenthesis depth over a line, outside "double-quoted" strings.
+/// Change of the parenthesis depth over a line, outside "double-quoted" strings (in which a
+/// backslash escapes the next character).
 int depthChange(const QByteArray& line, bool* unclosedString = nullptr) {
     int depth = 0;
     bool inString = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString && c == '\\') {
+            ++i;
+        } else if (c == '"') {
             inString = !inString;
         } else if (!inString && c == '(') {
             ++depth;
@@ -111,6 +115,22 @@ TEST(CanvasFiles, GeneratorRejectsABrokenDescription) {
         EXPECT_TRUE(run.err.contains(c.message)) << c.text << " gave: " << run.err.constData();
     }
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(CanvasFiles, GeneratorWritesStringsAsDocumentsDo) {
+    QTemporaryDir forms;
+    QTemporaryDir out;
+    ASSERT_TRUE(forms.isValid() && out.isValid());
+    writeFile(forms.filePath(QStringLiteral("a.txt")),
+              "style S 2.5 0.25\n"
+              "canvas x.sch\n  sheet Size_A4 210 297\n"
+              "    text 1 2 S \"C:\\P-CAD\\\"\n    text 1 3 S a\"b\n  end\nend\n");
+    const ToolRun run = runTool(canvasTool(), {forms.path(), out.path()});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray bytes = readFile(out.filePath(QStringLiteral("x.sch")));
+    EXPECT_TRUE(bytes.contains("(text (pt 1.0 2.0) \"C:\\\\P-CAD\\\\\" (textStyleRef \"S\"))\r\n"));
+    EXPECT_TRUE(bytes.contains("(text (pt 1.0 3.0) \"a\\\"b\" (textStyleRef \"S\"))\r\n"));
 }
 
 TEST(CanvasFiles, EachCanvasIsAPcadSchematicWithTwoMarkedSheets) {
