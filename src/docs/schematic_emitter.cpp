@@ -118,15 +118,14 @@ bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     return false;
 }
 
-/// Where the digits of the first "(sheetNum N)" of some lines stand (`line` -1: none).
+/// Where the digits of the first "(KEY N)" of some lines stand (`line` -1: none).
 struct NumberPlace {
     int line = -1;
     int start = 0;
     int end = 0;
 };
 
-NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
-    static const QByteArray key("(sheetNum");
+NumberPlace findNumber(const QList<QByteArray>& lines, const QByteArray& key) {
     NumberPlace place;
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
@@ -145,6 +144,9 @@ NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
     return place;
 }
 
+const QByteArray kSheetNumber("(sheetNum");
+const QByteArray kSheetOrderNumber("(sheetOrderNum");
+
 /// The closing double quote of the string opened at `open`, or -1.
 int closingQuote(const QByteArray& line, int open) {
     for (int c = open + 1; c < line.size(); ++c) {
@@ -156,13 +158,16 @@ int closingQuote(const QByteArray& line, int open) {
     return -1;
 }
 
-/// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)" and the
-/// first string after "(sheet " on its first line (which becomes "Sheet<N>").
+/// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)", its first
+/// "(sheetOrderNum ...)" (the sheet's place in P-CAD's sheet list) and the first string after
+/// "(sheet " on its first line (which becomes "Sheet<N>").
 void renumberSheetForm(QList<QByteArray>& copy, int column, qint64 number) {
     const QByteArray digits = QByteArray::number(number);
-    const NumberPlace place = findSheetNumber(copy);
-    if (place.line >= 0)
-        copy[place.line].replace(place.start, place.end - place.start, digits);
+    for (const QByteArray& key : {kSheetNumber, kSheetOrderNumber}) {
+        const NumberPlace place = findNumber(copy, key);
+        if (place.line >= 0)
+            copy[place.line].replace(place.start, place.end - place.start, digits);
+    }
     QByteArray& first = copy[0];
     const int open = first.indexOf('"', column);
     const int close = open < 0 ? -1 : closingQuote(first, open);
@@ -180,7 +185,7 @@ void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
     const QList<QByteArray> original = lines.mid(form.first, form.last - form.first + 1);
     const int markersPerForm = countMarkers(original, 0, original.size() - 1);
     const int copies = (sheetCount - markers + markersPerForm - 1) / markersPerForm;
-    const NumberPlace place = findSheetNumber(original);
+    const NumberPlace place = findNumber(original, kSheetNumber);
     bool hasNumber = place.line >= 0 && place.end > place.start;
     qint64 base =
         hasNumber

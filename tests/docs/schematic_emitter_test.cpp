@@ -176,8 +176,8 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
 }
 
 TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
-    // Copies take their number as sheet number and name; an escaped quote does not end a
-    // string, so the "(" after it does not count.
+    // Copies take their number as sheet number, sheet order number and name; an escaped
+    // quote does not end a string, so the "(" after it does not count.
     const QByteArray canvas =
         "(schematicDesign \"D\"\n"
         "  (sheet \"Sheet1\" (sheetNum 1)\n"
@@ -188,6 +188,7 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (attr \"note\" \"((\")\n"
         "    (fieldSetRef \"F\")\n"
         "    (text \"a \\\"(\\\" b\\\\\")\n"
+        "    (sheetOrderNum 2)\n"
         "  )\n"
         ")\n";
     const QByteArray expected =
@@ -202,6 +203,7 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (fieldSetRef \"F\")\r\n"
         "B2\r\n"
         "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 2)\r\n"
         "  )\r\n"
         "  (sheet \"Sheet3\"\r\n"
         "    (sheetNum 3)\r\n"
@@ -209,6 +211,7 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (fieldSetRef \"F\")\r\n"
         "B3\r\n"
         "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 3)\r\n"
         "  )\r\n"
         "  (sheet \"Sheet4\"\r\n"
         "    (sheetNum 4)\r\n"
@@ -216,6 +219,7 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (fieldSetRef \"F\")\r\n"
         "B4\r\n"
         "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 4)\r\n"
         "  )\r\n"
         ")\r\n";
     EXPECT_EQ(copyCanvas(canvas, blocks(4)), expected);
