@@ -44,14 +44,41 @@ QString str(const QString& text) {
     return pcadstring::quoted(text);
 }
 
-void writeStyle(Lines& out, const TextStyle& style) {
+/// The TrueType font of a style: its face at the stroke font's height and stroke width, for
+/// Cyrillic (Windows charset 204). The other entries are the Windows LOGFONT values that font
+/// enumeration and the font dialog give a normal upright TrueType face; variable-pitch
+/// sans-serif also steers Windows to a like substitute when the face is missing.
+void writeTrueTypeFont(Lines& out, const TextStyle& style, const QString& face) {
+    out << QStringLiteral("    (font") << QStringLiteral("      (fontType TrueType)")
+        << QStringLiteral("      (fontFamily SanSerif)")
+        << QStringLiteral("      (fontFace %1)").arg(str(face))
+        << QStringLiteral("      (fontHeight %1)").arg(formatDimension(style.height))
+        << QStringLiteral("      (strokeWidth %1)").arg(formatDimension(style.strokeWidth))
+        << QStringLiteral("      (fontWeight 400)")         // FW_NORMAL
+        << QStringLiteral("      (fontItalic False)")       // upright
+        << QStringLiteral("      (fontCharSet 204)")        // RUSSIAN_CHARSET
+        << QStringLiteral("      (fontOutPrecision 3)")     // OUT_STROKE_PRECIS
+        << QStringLiteral("      (fontClipPrecision 2)")    // CLIP_STROKE_PRECIS
+        << QStringLiteral("      (fontQuality 1)")          // DRAFT_QUALITY
+        << QStringLiteral("      (fontPitchAndFamily 34)")  // VARIABLE_PITCH | FF_SWISS
+        << QStringLiteral("    )");
+}
+
+void writeStyle(Lines& out, const TextStyle& style, const QString& trueTypeFace) {
     out << QStringLiteral("  (textStyleDef %1").arg(str(style.name)) << QStringLiteral("    (font")
         << QStringLiteral("      (fontType Stroke)") << QStringLiteral("      (fontFamily Modern)")
         << QStringLiteral("      (fontFace %1)").arg(str(QStringLiteral("Quality")))
         << QStringLiteral("      (fontHeight %1)").arg(formatDimension(style.height))
         << QStringLiteral("      (strokeWidth %1)").arg(formatDimension(style.strokeWidth))
-        << QStringLiteral("    )") << QStringLiteral("    (textStyleAllowTType False)")
-        << QStringLiteral("    (textStyleDisplayTType False)") << QStringLiteral("  )");
+        << QStringLiteral("    )");
+    // With a TrueType font, P-CAD shows it instead of the stroke font (Cyrillic needs it).
+    const bool trueType = !trueTypeFace.isEmpty();
+    if (trueType) {
+        writeTrueTypeFont(out, style, trueTypeFace);
+    }
+    const QLatin1String flag(trueType ? "True" : "False");
+    out << QStringLiteral("    (textStyleAllowTType %1)").arg(flag)
+        << QStringLiteral("    (textStyleDisplayTType %1)").arg(flag) << QStringLiteral("  )");
 }
 
 void writeSheet(Lines& out, const SheetForm& sheet, int number) {
@@ -104,7 +131,7 @@ QByteArray writeCanvas(const FormDescription& description, const CanvasForm& can
         << QStringLiteral("  (guidString %1)").arg(str(canvas.guid)) << QStringLiteral(")")
         << QString() << QStringLiteral("(library %1").arg(str(QStringLiteral("Library_1")));
     for (const TextStyle& style : description.styles) {
-        writeStyle(out, style);
+        writeStyle(out, style, description.trueTypeFace);
     }
     out << QStringLiteral(")") << QString()
         << QStringLiteral("(netlist %1").arg(str(QStringLiteral("Netlist_1")))
