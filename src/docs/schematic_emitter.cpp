@@ -12,6 +12,7 @@
 #include "app/files.h"
 #include "app/platform.h"
 #include "app/run_log.h"
+#include "docs/pcad_string.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ struct SheetForm {
 };
 
 /// Finds the sheet form that encloses the last marker line: from the nearest "(sheet " at or
-/// above it down to where its parentheses balance (those inside double quotes not counting).
+/// above it down to where its parentheses balance (those inside strings not counting; a
+/// backslash in a string escapes the character after it).
 bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     int lastMarker = -1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -99,7 +101,9 @@ bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
         const QByteArray& line = lines[i];
         for (int c = i == form.first ? form.column : 0; c < line.size(); ++c) {
             const char ch = line[c];
-            if (ch == '"') {
+            if (quoted && ch == '\\') {
+                ++c;
+            } else if (ch == '"') {
                 quoted = !quoted;
             } else if (quoted) {
                 continue;
@@ -114,15 +118,14 @@ bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     return false;
 }
 
-/// Where the digits of the first "(sheetNum N)" of some lines stand (`line` -1: none).
+/// Where the digits of the first "(KEY N)" of some lines stand (`line` -1: none).
 struct NumberPlace {
     int line = -1;
     int start = 0;
     int end = 0;
 };
 
-NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
-    static const QByteArray key("(sheetNum");
+NumberPlace findNumber(const QList<QByteArray>& lines, const QByteArray& key) {
     NumberPlace place;
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
@@ -141,16 +144,33 @@ NumberPlace findSheetNumber(const QList<QByteArray>& lines) {
     return place;
 }
 
-/// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)" and the
-/// first double-quoted string after "(sheet " on its first line (which becomes "Sheet<N>").
+const QByteArray kSheetNumber("(sheetNum");
+const QByteArray kSheetOrderNumber("(sheetOrderNum");
+
+/// The closing double quote of the string opened at `open`, or -1.
+int closingQuote(const QByteArray& line, int open) {
+    for (int c = open + 1; c < line.size(); ++c) {
+        if (line[c] == '\\')
+            ++c;
+        else if (line[c] == '"')
+            return c;
+    }
+    return -1;
+}
+
+/// Gives a copy of the sheet form the number `number`: its first "(sheetNum ...)", its first
+/// "(sheetOrderNum ...)" (the sheet's place in P-CAD's sheet list) and the first string after
+/// "(sheet " on its first line (which becomes "Sheet<N>").
 void renumberSheetForm(QList<QByteArray>& copy, int column, qint64 number) {
     const QByteArray digits = QByteArray::number(number);
-    const NumberPlace place = findSheetNumber(copy);
-    if (place.line >= 0)
-        copy[place.line].replace(place.start, place.end - place.start, digits);
+    for (const QByteArray& key : {kSheetNumber, kSheetOrderNumber}) {
+        const NumberPlace place = findNumber(copy, key);
+        if (place.line >= 0)
+            copy[place.line].replace(place.start, place.end - place.start, digits);
+    }
     QByteArray& first = copy[0];
     const int open = first.indexOf('"', column);
-    const int close = open < 0 ? -1 : first.indexOf('"', open + 1);
+    const int close = open < 0 ? -1 : closingQuote(first, open);
     if (close >= 0)
         first.replace(open + 1, close - open - 1, QByteArrayLiteral("Sheet") + digits);
 }
@@ -165,7 +185,7 @@ void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
     const QList<QByteArray> original = lines.mid(form.first, form.last - form.first + 1);
     const int markersPerForm = countMarkers(original, 0, original.size() - 1);
     const int copies = (sheetCount - markers + markersPerForm - 1) / markersPerForm;
-    const NumberPlace place = findSheetNumber(original);
+    const NumberPlace place = findNumber(original, kSheetNumber);
     bool hasNumber = place.line >= 0 && place.end > place.start;
     qint64 base =
         hasNumber
@@ -253,10 +273,19 @@ void SchematicEmitter::appendText(QString& block, int x, int y, const QString& t
     appendNumber(block, x);
     block += QLatin1Char(' ');
     appendNumber(block, y);
-    block += QLatin1String(") \"");
-    block += text;
-    block += large ? QLatin1String("\" (textStyleRef \"GostB-18\"))\n")
-                   : QLatin1String("\" (textStyleRef \"GostB-12\"))\n");
+    block += QLatin1String(") ");
+    appendString(block, text);
+    block += large ? QLatin1String(" (textStyleRef \"GostB-18\"))\n")
+                   : QLatin1String(" (textStyleRef \"GostB-12\"))\n");
+}
+
+void SchematicEmitter::appendString(QString& block, const QString& text) {
+    if (pcadstring::append(block, text) > 0) {
+        RunLog::line(QString::fromUtf8("WARNING : Текст \"") + text +
+                     QString::fromUtf8("\" содержит двойную кавычку; в документ она записана как "
+                                       "\\\", но прочтёт ли P-CAD её так, не проверено; замените "
+                                       "её на « »;"));
+    }
 }
 
 void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, double y2) {

@@ -11,8 +11,13 @@ class SchematicEmitter {
     /// under the current working directory; `outputPath` the full path of the document.
     SchematicEmitter(const QString& canvasName, const QString& outputPath);
 
-    /// Appends a text record to a block; `large` selects the "GostB-18" style.
+    /// Appends a text record to a block; `large` selects the "GostB-18" style. The text is
+    /// written by appendString().
     static void appendText(QString& block, int x, int y, const QString& text, bool large = false);
+    /// Appends a string of a record as P-CAD writes it (see pcad_string.h). A double quote in
+    /// it is named in a "WARNING : " line of the run log: the program's own texts carry none
+    /// (they use « »), so it came from the input, and its form in P-CAD is not confirmed.
+    static void appendString(QString& block, const QString& text);
     /// Appends a line record to a block; y values print in the shortest form (%g).
     static void appendLine(QString& block, int x1, double y1, int x2, double y2);
 

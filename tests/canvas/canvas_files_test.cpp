@@ -24,12 +24,16 @@ QList<QByteArray> crlfLines(const QByteArray& bytes) {
     return lines;
 }
 
-/// Change of the parenthesis depth over a line, outside "double-quoted" strings.
+/// Change of the parenthesis depth over a line, outside "double-quoted" strings (in which a
+/// backslash escapes the next character).
 int depthChange(const QByteArray& line, bool* unclosedString = nullptr) {
     int depth = 0;
     bool inString = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString && c == '\\') {
+            ++i;
+        } else if (c == '"') {
             inString = !inString;
         } else if (!inString && c == '(') {
             ++depth;
@@ -102,6 +106,8 @@ TEST(CanvasFiles, GeneratorRejectsABrokenDescription) {
         {"piece a\n  hline 0.5 10 20\nend\n", "a.txt:2: "},
         {"piece a\n  rect 0.5 0 0 1 1\n", "a.txt:1: "},
         {"piece a\nend\npiece b\n  text 1 2 \"(Default)\" \"open\nend\n", "a.txt:4: "},
+        {"truetype A\ntruetype B\n", "a.txt:2: "},
+        {"style S 2.5 0.25\ntruetype\n", "a.txt:2: "},
     };
     for (const auto& c : cases) {
         writeFile(forms.filePath(QStringLiteral("a.txt")), c.text);
@@ -111,6 +117,81 @@ TEST(CanvasFiles, GeneratorRejectsABrokenDescription) {
         EXPECT_TRUE(run.err.contains(c.message)) << c.text << " gave: " << run.err.constData();
     }
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(CanvasFiles, GeneratorWritesStringsAsDocumentsDo) {
+    QTemporaryDir forms;
+    QTemporaryDir out;
+    ASSERT_TRUE(forms.isValid() && out.isValid());
+    writeFile(forms.filePath(QStringLiteral("a.txt")),
+              "style S 2.5 0.25\n"
+              "canvas x.sch\n  sheet Size_A4 210 297\n"
+              "    text 1 2 S \"C:\\P-CAD\\\"\n    text 1 3 S a\"b\n  end\nend\n");
+    const ToolRun run = runTool(canvasTool(), {forms.path(), out.path()});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray bytes = readFile(out.filePath(QStringLiteral("x.sch")));
+    EXPECT_TRUE(bytes.contains("(text (pt 1.0 2.0) \"C:\\\\P-CAD\\\\\" (textStyleRef \"S\"))\r\n"));
+    EXPECT_TRUE(bytes.contains("(text (pt 1.0 3.0) \"a\\\"b\" (textStyleRef \"S\"))\r\n"));
+    // Without a TrueType face a style is its stroke font alone.
+    EXPECT_TRUE(
+        bytes.contains("    (textStyleAllowTType False)\r\n"
+                       "    (textStyleDisplayTType False)\r\n"));
+    EXPECT_FALSE(bytes.contains("TrueType"));
+}
+
+TEST(CanvasFiles, EveryStyleShowsACyrillicTrueTypeFontBesideItsStrokeFont) {
+    // Heights and stroke widths of the stroke fonts, taken over by the TrueType fonts.
+    const struct {
+        const char* name;
+        const char* height;
+        const char* strokeWidth;
+    } styles[] = {
+        {"(Default)", "2.5", "0.25"}, {"GostB-12", "3.5", "0.35"}, {"GostB-18", "5.0", "0.5"}};
+    for (const QString& name : canvasNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = readFile(canvasPath(name));
+        EXPECT_EQ(bytes.count("(textStyleDef "), 3);
+        for (const auto& style : styles) {
+            SCOPED_TRACE(style.name);
+            const QByteArray font = QByteArray("      (fontHeight ") + style.height + ")\r\n" +
+                                    "      (strokeWidth " + style.strokeWidth + ")\r\n";
+            const QByteArray definition = QByteArray("  (textStyleDef \"") + style.name + "\"\r\n" +
+                                          "    (font\r\n"
+                                          "      (fontType Stroke)\r\n"
+                                          "      (fontFamily Modern)\r\n"
+                                          "      (fontFace \"Quality\")\r\n" +
+                                          font +
+                                          "    )\r\n"
+                                          "    (font\r\n"
+                                          "      (fontType TrueType)\r\n"
+                                          "      (fontFamily SanSerif)\r\n"
+                                          "      (fontFace \"ISOCPEUR\")\r\n" +
+                                          font +
+                                          "      (fontWeight 400)\r\n"
+                                          "      (fontItalic False)\r\n"
+                                          "      (fontCharSet 204)\r\n"
+                                          "      (fontOutPrecision 3)\r\n"
+                                          "      (fontClipPrecision 2)\r\n"
+                                          "      (fontQuality 1)\r\n"
+                                          "      (fontPitchAndFamily 34)\r\n"
+                                          "    )\r\n"
+                                          "    (textStyleAllowTType True)\r\n"
+                                          "    (textStyleDisplayTType True)\r\n"
+                                          "  )\r\n";
+            EXPECT_TRUE(bytes.contains(definition)) << definition.constData();
+        }
+        // The preview reads the styles without a warning, at the same heights.
+        pcad::Schematic schematic;
+        QString error;
+        ASSERT_TRUE(pcad::readSchematic(bytes, schematic, error)) << error.toStdString();
+        EXPECT_TRUE(schematic.warnings.isEmpty());
+        ASSERT_EQ(schematic.styles.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(schematic.styles[i].name, QLatin1String(styles[i].name));
+            EXPECT_EQ(schematic.styles[i].height, QByteArray(styles[i].height).toDouble());
+        }
+    }
 }
 
 TEST(CanvasFiles, EachCanvasIsAPcadSchematicWithTwoMarkedSheets) {

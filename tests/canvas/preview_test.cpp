@@ -89,7 +89,8 @@ TEST(Preview, PlacesRecordsAtTheirMillimetres) {
          "(rotation 90.0) (justify Center))",
          "<text transform=\"translate(10.5 279.5) rotate(-90)\" y=\"1.75\" font-size=\"4.861\" "
          "text-anchor=\"middle\" xml:space=\"preserve\">Инв. № подл.</text>"},
-        {"mm", "(text (pt 100 100) \"R<1> & \\\" (textStyleRef \"GostB-12\") (justify UpperRight))",
+        {"mm",
+         "(text (pt 100 100) \"R<1> & \\\\\" (textStyleRef \"GostB-12\") (justify UpperRight))",
          "y=\"3.5\" font-size=\"4.861\" text-anchor=\"end\" xml:space=\"preserve\">R&lt;1&gt; "
          "&amp; \\</text>"},
         // A text of a style the file does not define gets 2.5 mm letters.
@@ -101,6 +102,35 @@ TEST(Preview, PlacesRecordsAtTheirMillimetres) {
             previewOf(schematic(QLatin1String(c.units), QString::fromUtf8(c.record)));
         EXPECT_TRUE(html.contains(QString::fromUtf8(c.svg))) << c.record << "\n"
                                                              << html.toStdString();
+    }
+}
+
+TEST(Preview, ReadsBackslashesAndQuotesOfStringsAsPcadWritesThem) {
+    const struct {
+        const char* written;
+        const char* text;
+    } cases[] = {
+        {"\"C:\\\\PROGRAM FILES\\\\P-CAD\"", "C:\\PROGRAM FILES\\P-CAD"},
+        {"\"Микросхема \\\"Элтех\\\"\"", "Микросхема \"Элтех\""},
+        {"\"ТУ\\\\\"", "ТУ\\"},
+        {"\"\\\\\\\"\"", "\\\""},
+        {"\"a\\nb\"", "a\\nb"},  // other pairs are kept as written
+    };
+    for (const auto& c : cases) {
+        // The file name on the first line is written raw.
+        const QByteArray bytes = cp1251(
+            QString::fromUtf8("ACCEL_ASCII \"D:\\PCB\\a.sch\"\r\n(asciiHeader (fileUnits mm))\r\n"
+                              "(schematicDesign \"D\" (sheet \"S\" (sheetNum 1)\r\n"
+                              "(text (pt 1 2) %1 (textStyleRef \"GostB-12\"))))\r\n")
+                .arg(QString::fromUtf8(c.written)));
+        pcad::Schematic s;
+        QString error;
+        ASSERT_TRUE(pcad::readSchematic(bytes, s, error)) << c.written << error.toStdString();
+        EXPECT_EQ(s.fileName, QStringLiteral("D:\\PCB\\a.sch"));
+        ASSERT_EQ(s.sheets.size(), 1u);
+        ASSERT_EQ(s.sheets[0].texts.size(), 1u) << c.written;
+        EXPECT_EQ(s.sheets[0].texts[0].text, QString::fromUtf8(c.text)) << c.written;
+        EXPECT_EQ(s.sheets[0].texts[0].style, QStringLiteral("GostB-12")) << c.written;
     }
 }
 

@@ -193,6 +193,20 @@ TEST_F(PartsListTest, EmptyTextsAreStillWritten) {
     EXPECT_TRUE(bytes.contains("(text (pt 110 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
 }
 
+TEST_F(PartsListTest, BackslashesAndQuotesOfTheInputAreEscapedAndQuotesLogged) {
+    generate({element("DD", 1, 1, "Микросхема \"Элтех\"", "АЕЯР.431200.310 ТУ\\2")});
+    const QByteArray bytes = readFile(output());
+    EXPECT_TRUE(bytes.contains(cp1251(QString::fromUtf8(
+        "(text (pt 52 270) \"Микросхема \\\"Элтех\\\"\" (textStyleRef \"GostB-12\"))\r\n"))));
+    EXPECT_TRUE(bytes.contains(cp1251(QString::fromUtf8(
+        "(text (pt 110 270) \"АЕЯР.431200.310 ТУ\\\\2\" (textStyleRef \"GostB-12\"))\r\n"))));
+    EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")),
+              QStringList{QString::fromUtf8(
+                  "WARNING : Текст \"Микросхема \"Элтех\"\" содержит двойную кавычку; в документ "
+                  "она записана как \\\", но прочтёт ли P-CAD её так, не проверено; замените её "
+                  "на « »;")});
+}
+
 TEST_F(PartsListTest, UnknownLettersStartAGroupWithoutHeading) {
     const std::vector<Sheet> sheets =
         generate({element("C", 1), element("DD", 1), element("XS", 1)});

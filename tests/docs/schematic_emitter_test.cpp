@@ -39,6 +39,35 @@ TEST(SchematicRecords, TextRecords) {
     }
 }
 
+struct EscapeCase {
+    const char* text;
+    const char* record;
+    const char* warning;  // nullptr: none
+};
+
+TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog) {
+    const EscapeCase cases[] = {
+        {"ОЖО.467.180 ТУ\\2",
+         "(text (pt 110 262) \"ОЖО.467.180 ТУ\\\\2\" (textStyleRef \"GostB-12\"))\n", nullptr},
+        {"Резистор \"Р1-12\"",
+         "(text (pt 110 262) \"Резистор \\\"Р1-12\\\"\" (textStyleRef \"GostB-12\"))\n",
+         "WARNING : Текст \"Резистор \"Р1-12\"\" содержит двойную кавычку; в документ она "
+         "записана как \\\", но прочтёт ли P-CAD её так, не проверено; замените её на « »;"},
+        {"\\\"", "(text (pt 110 262) \"\\\\\\\"\" (textStyleRef \"GostB-12\"))\n",
+         "WARNING : Текст \"\\\"\" содержит двойную кавычку; в документ она записана как \\\", "
+         "но прочтёт ли P-CAD её так, не проверено; замените её на « »;"},
+    };
+    for (const EscapeCase& c : cases) {
+        LogCapture log;
+        QString block;
+        SchematicEmitter::appendText(block, 110, 262, QString::fromUtf8(c.text));
+        EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.text;
+        EXPECT_EQ(log.lines(),
+                  c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList())
+            << c.text;
+    }
+}
+
 struct LineCase {
     int x1;
     double y1;
@@ -147,6 +176,8 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
 }
 
 TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
+    // Copies take their number as sheet number, sheet order number and name; an escaped
+    // quote does not end a string, so the "(" after it does not count.
     const QByteArray canvas =
         "(schematicDesign \"D\"\n"
         "  (sheet \"Sheet1\" (sheetNum 1)\n"
@@ -156,6 +187,8 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (sheetNum 2)\n"
         "    (attr \"note\" \"((\")\n"
         "    (fieldSetRef \"F\")\n"
+        "    (text \"a \\\"(\\\" b\\\\\")\n"
+        "    (sheetOrderNum 2)\n"
         "  )\n"
         ")\n";
     const QByteArray expected =
@@ -169,18 +202,24 @@ TEST_F(SchematicEmitterTest, MakesMissingSheetsFromTheLastSheetForm) {
         "    (attr \"note\" \"((\")\r\n"
         "    (fieldSetRef \"F\")\r\n"
         "B2\r\n"
+        "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 2)\r\n"
         "  )\r\n"
         "  (sheet \"Sheet3\"\r\n"
         "    (sheetNum 3)\r\n"
         "    (attr \"note\" \"((\")\r\n"
         "    (fieldSetRef \"F\")\r\n"
         "B3\r\n"
+        "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 3)\r\n"
         "  )\r\n"
         "  (sheet \"Sheet4\"\r\n"
         "    (sheetNum 4)\r\n"
         "    (attr \"note\" \"((\")\r\n"
         "    (fieldSetRef \"F\")\r\n"
         "B4\r\n"
+        "    (text \"a \\\"(\\\" b\\\\\")\r\n"
+        "    (sheetOrderNum 4)\r\n"
         "  )\r\n"
         ")\r\n";
     EXPECT_EQ(copyCanvas(canvas, blocks(4)), expected);

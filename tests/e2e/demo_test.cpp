@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ QByteArray portableLog(QByteArray log, const QString& root) {
 }
 
 class DemoRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.isValid());
         root_ = QFileInfo(temp_.path()).canonicalFilePath();
@@ -47,8 +48,8 @@ protected:
 };
 
 TEST_F(DemoRun, WritesTheReviewedDocumentsListsAndLog) {
-    const RunResult result = runProgram({QStringLiteral("../project/demo.do")},
-                                        root_ + QStringLiteral("/run"));
+    const RunResult result =
+        runProgram({QStringLiteral("../project/demo.do")}, root_ + QStringLiteral("/run"));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
 
     const QString expectedDir = sourceDir() + QStringLiteral("/tests/e2e/demo_expected");
@@ -88,6 +89,36 @@ TEST_F(DemoRun, WritesTheReviewedDocumentsListsAndLog) {
                           << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
         }
     }
+}
+
+TEST_F(DemoRun, EverySheetOfEveryDocumentHasItsNumberAsSheetNumberAndOrderNumber) {
+    ASSERT_EQ(
+        runProgram({QStringLiteral("../project/demo.do")}, root_ + QStringLiteral("/run")).exitCode,
+        0);
+    const QString outDir = root_ + QStringLiteral("/out");
+    static const QRegularExpression numbers(
+        QStringLiteral("\\(sheet \"([^\"]*)\"|\\((sheetNum|sheetOrderNum) (\\d+)\\)"));
+    int longest = 0;
+    for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.sch")}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        // Per sheet in file order: its name, its number, its place in the sheet list.
+        QStringList found;
+        auto match =
+            numbers.globalMatch(QString::fromLatin1(readFile(outDir + QLatin1Char('/') + name)));
+        while (match.hasNext()) {
+            const QRegularExpressionMatch m = match.next();
+            found << (m.captured(1).isNull() ? m.captured(2) + QLatin1Char(' ') + m.captured(3)
+                                             : m.captured(1));
+        }
+        QStringList expected;
+        const int sheets = static_cast<int>(found.size() / 3);
+        for (int k = 1; k <= sheets; ++k)
+            expected << QStringLiteral("Sheet%1").arg(k) << QStringLiteral("sheetNum %1").arg(k)
+                     << QStringLiteral("sheetOrderNum %1").arg(k);
+        EXPECT_EQ(found, expected);
+        longest = qMax(longest, sheets);
+    }
+    EXPECT_GE(longest, 3);  // the purchased-items list runs to several copied sheets
 }
 
 TEST_F(DemoRun, SecondRunWritesTheSameBytes) {

@@ -16,7 +16,7 @@ TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
     QString expected = block;
     for (const int x : numbers) {
         for (const int y : numbers) {
-            const QString text = QString::fromUtf8("Резистор \"±\" ") + QString::number(x);
+            const QString text = QString::fromUtf8("Резистор \"±\" \\ ") + QString::number(x);
             SchematicEmitter::appendText(block, x, y, text, (x ^ y) & 1);
             expected += straightforward::textRecord(x, y, text, (x ^ y) & 1);
         }

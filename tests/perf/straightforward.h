@@ -119,10 +119,13 @@ inline std::vector<std::vector<int>> containedTexts(const std::vector<QString>& 
     return contained;
 }
 
-/// A text record built from whole texts.
+/// A text record built from whole texts, backslashes and quotes escaped by plain replacement.
 inline QString textRecord(int x, int y, const QString& text, bool large) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return QStringLiteral("(text (pt ") + QString::number(x) + QLatin1Char(' ') +
-           QString::number(y) + QStringLiteral(") \"") + text +
+           QString::number(y) + QStringLiteral(") \"") + escaped +
            (large ? QStringLiteral("\" (textStyleRef \"GostB-18\"))\n")
                   : QStringLiteral("\" (textStyleRef \"GostB-12\"))\n"));
 }

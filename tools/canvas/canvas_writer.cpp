@@ -1,5 +1,7 @@
 #include "canvas_writer.h"
 
+#include "docs/pcad_string.h"
+
 #include <QTextCodec>
 
 #include <cmath>
@@ -37,30 +39,62 @@ class Lines {
     QString text_;
 };
 
-void writeStyle(Lines& out, const TextStyle& style) {
-    out << QStringLiteral("  (textStyleDef \"%1\"").arg(style.name) << QStringLiteral("    (font")
-        << QStringLiteral("      (fontType Stroke)") << QStringLiteral("      (fontFamily Modern)")
-        << QStringLiteral("      (fontFace \"Quality\")")
+/// A string of the forms, as the documents write theirs.
+QString str(const QString& text) {
+    return pcadstring::quoted(text);
+}
+
+/// The TrueType font of a style: its face at the stroke font's height and stroke width, for
+/// Cyrillic (Windows charset 204). The other entries are the Windows LOGFONT values that font
+/// enumeration and the font dialog give a normal upright TrueType face; variable-pitch
+/// sans-serif also steers Windows to a like substitute when the face is missing.
+void writeTrueTypeFont(Lines& out, const TextStyle& style, const QString& face) {
+    out << QStringLiteral("    (font") << QStringLiteral("      (fontType TrueType)")
+        << QStringLiteral("      (fontFamily SanSerif)")
+        << QStringLiteral("      (fontFace %1)").arg(str(face))
         << QStringLiteral("      (fontHeight %1)").arg(formatDimension(style.height))
         << QStringLiteral("      (strokeWidth %1)").arg(formatDimension(style.strokeWidth))
-        << QStringLiteral("    )") << QStringLiteral("    (textStyleAllowTType False)")
-        << QStringLiteral("    (textStyleDisplayTType False)") << QStringLiteral("  )");
+        << QStringLiteral("      (fontWeight 400)")         // FW_NORMAL
+        << QStringLiteral("      (fontItalic False)")       // upright
+        << QStringLiteral("      (fontCharSet 204)")        // RUSSIAN_CHARSET
+        << QStringLiteral("      (fontOutPrecision 3)")     // OUT_STROKE_PRECIS
+        << QStringLiteral("      (fontClipPrecision 2)")    // CLIP_STROKE_PRECIS
+        << QStringLiteral("      (fontQuality 1)")          // DRAFT_QUALITY
+        << QStringLiteral("      (fontPitchAndFamily 34)")  // VARIABLE_PITCH | FF_SWISS
+        << QStringLiteral("    )");
+}
+
+void writeStyle(Lines& out, const TextStyle& style, const QString& trueTypeFace) {
+    out << QStringLiteral("  (textStyleDef %1").arg(str(style.name)) << QStringLiteral("    (font")
+        << QStringLiteral("      (fontType Stroke)") << QStringLiteral("      (fontFamily Modern)")
+        << QStringLiteral("      (fontFace %1)").arg(str(QStringLiteral("Quality")))
+        << QStringLiteral("      (fontHeight %1)").arg(formatDimension(style.height))
+        << QStringLiteral("      (strokeWidth %1)").arg(formatDimension(style.strokeWidth))
+        << QStringLiteral("    )");
+    // With a TrueType font, P-CAD shows it instead of the stroke font (Cyrillic needs it).
+    const bool trueType = !trueTypeFace.isEmpty();
+    if (trueType) {
+        writeTrueTypeFont(out, style, trueTypeFace);
+    }
+    const QLatin1String flag(trueType ? "True" : "False");
+    out << QStringLiteral("    (textStyleAllowTType %1)").arg(flag)
+        << QStringLiteral("    (textStyleDisplayTType %1)").arg(flag) << QStringLiteral("  )");
 }
 
 void writeSheet(Lines& out, const SheetForm& sheet, int number) {
     // The sheet's opening line stands alone: documents copy the last sheet of a canvas from
     // this line to its closing parenthesis to make further sheets.
-    out << QStringLiteral("  (sheet \"Sheet%1\"").arg(number)
+    out << QStringLiteral("  (sheet %1").arg(str(QStringLiteral("Sheet%1").arg(number)))
         << QStringLiteral("    (sheetNum %1)").arg(number)
-        << QStringLiteral("    (fieldSetRef \"(Default)\")");
+        << QStringLiteral("    (fieldSetRef %1)").arg(str(QStringLiteral("(Default)")));
     for (const FormLine& line : sheet.lines) {
         out << QStringLiteral("    (line %1 %2 (width %3))")
                    .arg(point(line.x1, line.y1), point(line.x2, line.y2),
                         formatDimension(line.width));
     }
     for (const FormText& text : sheet.texts) {
-        QString record = QStringLiteral("    (text %1 \"%2\" (textStyleRef \"%3\")")
-                             .arg(point(text.x, text.y), text.text, text.style);
+        QString record = QStringLiteral("    (text %1 %2 (textStyleRef %3)")
+                             .arg(point(text.x, text.y), str(text.text), str(text.style));
         if (text.rotation != 0) {
             record += QStringLiteral(" (rotation %1)").arg(formatDimension(text.rotation));
         }
@@ -83,31 +117,40 @@ void writeSheet(Lines& out, const SheetForm& sheet, int number) {
 
 QByteArray writeCanvas(const FormDescription& description, const CanvasForm& canvas) {
     Lines out;
+    // The file name on the first line is the one string P-CAD writes raw.
     out << QStringLiteral("ACCEL_ASCII \"%1\"").arg(canvas.fileName) << QString()
         << QStringLiteral("(asciiHeader") << QStringLiteral("  (asciiVersion 3 0)")
         << QStringLiteral("  (timeStamp %1)").arg(canvas.timeStamp)
-        << QStringLiteral("  (program \"P-CAD 2006 Schematic\" \"19.02\")")
-        << QStringLiteral("  (copyright \"Copyright \u00A9 1991-2006 Altium Limited\")")
-        << QStringLiteral("  (fileAuthor \"\")") << QStringLiteral("  (headerString \"\")")
+        << QStringLiteral("  (program %1 %2)")
+               .arg(str(QStringLiteral("P-CAD 2006 Schematic")), str(QStringLiteral("19.02")))
+        << QStringLiteral("  (copyright %1)")
+               .arg(str(QStringLiteral("Copyright \u00A9 1991-2006 Altium Limited")))
+        << QStringLiteral("  (fileAuthor %1)").arg(str(QString()))
+        << QStringLiteral("  (headerString %1)").arg(str(QString()))
         << QStringLiteral("  (fileUnits mm)")
-        << QStringLiteral("  (guidString \"%1\")").arg(canvas.guid) << QStringLiteral(")")
-        << QString() << QStringLiteral("(library \"Library_1\"");
+        << QStringLiteral("  (guidString %1)").arg(str(canvas.guid)) << QStringLiteral(")")
+        << QString() << QStringLiteral("(library %1").arg(str(QStringLiteral("Library_1")));
     for (const TextStyle& style : description.styles) {
-        writeStyle(out, style);
+        writeStyle(out, style, description.trueTypeFace);
     }
-    out << QStringLiteral(")") << QString() << QStringLiteral("(netlist \"Netlist_1\"")
+    out << QStringLiteral(")") << QString()
+        << QStringLiteral("(netlist %1").arg(str(QStringLiteral("Netlist_1")))
         << QStringLiteral(")") << QString()
-        << QStringLiteral("(schematicDesign \"SchematicDesign_1\"")
+        << QStringLiteral("(schematicDesign %1").arg(str(QStringLiteral("SchematicDesign_1")))
         << QStringLiteral("  (schDesignHeader")
         << QStringLiteral("    (workspaceSize %1 %2)")
                .arg(formatDimension(canvas.workspaceWidth), formatDimension(canvas.workspaceHeight))
-        << QStringLiteral("    (gridDfns") << QStringLiteral("      (grid \"1.0\")")
+        << QStringLiteral("    (gridDfns")
+        << QStringLiteral("      (grid %1)").arg(str(QStringLiteral("1.0")))
         << QStringLiteral("    )") << QStringLiteral("    (designInfo")
-        << QStringLiteral("      (fieldSet \"(Default)\"")
-        << QStringLiteral("        (fieldDef \"Title\" \"\")")
-        << QStringLiteral("        (fieldDef \"Drawing Number\" \"\")") << QStringLiteral("      )")
-        << QStringLiteral("    )") << QStringLiteral("    (refPointSize 2.54)")
-        << QStringLiteral("    (infoPointSize 2.54)") << QStringLiteral("    (junctionSize 1.0)")
+        << QStringLiteral("      (fieldSet %1").arg(str(QStringLiteral("(Default)")))
+        << QStringLiteral("        (fieldDef %1 %2)")
+               .arg(str(QStringLiteral("Title")), str(QString()))
+        << QStringLiteral("        (fieldDef %1 %2)")
+               .arg(str(QStringLiteral("Drawing Number")), str(QString()))
+        << QStringLiteral("      )") << QStringLiteral("    )")
+        << QStringLiteral("    (refPointSize 2.54)") << QStringLiteral("    (infoPointSize 2.54)")
+        << QStringLiteral("    (junctionSize 1.0)")
         << QStringLiteral("    (refPointSizePrint 2.54)")
         << QStringLiteral("    (infoPointSizePrint 2.54)")
         << QStringLiteral("    (junctionSizePrint 1.0)") << QStringLiteral("  )");

@@ -187,6 +187,12 @@ class Reader {
                 }
                 style.name = s.words.at(1);
                 description_.styles.push_back(style);
+            } else if (keyword == QLatin1String("truetype")) {
+                if (s.words.size() != 2 || s.words.at(1).isEmpty() ||
+                    !description_.trueTypeFace.isEmpty()) {
+                    return fail(s.where, QStringLiteral("expected once: truetype FACE"));
+                }
+                description_.trueTypeFace = s.words.at(1);
             } else if (keyword == QLatin1String("piece")) {
                 if (s.words.size() != 2 || pieces_.count(s.words.at(1))) {
                     return fail(s.where, QStringLiteral("expected: piece NEW-NAME"));

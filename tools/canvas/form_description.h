@@ -9,7 +9,8 @@
 /// description files (see tools/forms/common.txt for the language).
 namespace canvasgen {
 
-/// A text style of the canvas library: a stroke font of the given height.
+/// A text style of the canvas library: a stroke font of the given height (and, when the
+/// description names a TrueType face, that face of the same height shown instead).
 struct TextStyle {
     QString name;
     double height = 0;
@@ -51,6 +52,9 @@ struct CanvasForm {
 /// Everything the description files define.
 struct FormDescription {
     std::vector<TextStyle> styles;
+    /// The TrueType face (Windows name) every style shows in place of its stroke font;
+    /// empty: the styles are stroke fonts only.
+    QString trueTypeFace;
     std::vector<CanvasForm> canvases;
 };
 

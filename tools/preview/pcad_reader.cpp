@@ -44,12 +44,14 @@ class Tree {
                 open.pop_back();
                 ++i;
             } else if (c == QLatin1Char('"')) {
-                const int close = text.indexOf(QLatin1Char('"'), i + 1);
+                // The file name right after the first keyword is the one raw string.
+                const bool raw = open.size() == 1 && nodes_[0].children.size() == 1;
+                QString value;
+                const int close = readString(text, i, raw, value);
                 if (close < 0) {
                     error = QStringLiteral("unclosed string in line %1").arg(line);
                     return false;
                 }
-                const QString value = text.mid(i + 1, close - i - 1);
                 add(open.back(), Node::String, value, line);
                 line += value.count(QLatin1Char('\n'));
                 i = close + 1;
@@ -110,6 +112,27 @@ class Tree {
     }
 
   private:
+    /// Reads the string whose opening quote is at `open` into `value`; returns the index of
+    /// its closing quote, or -1. Unless `raw`, `\\` stands for a backslash and `\"` for a double
+    /// quote, as P-CAD writes them; any other backslash is kept as written.
+    static int readString(const QString& text, int open, bool raw, QString& value) {
+        const int n = text.size();
+        int from = open + 1;  // start of the part not yet copied into `value`
+        for (int k = from; k < n; ++k) {
+            const QChar ch = text.at(k);
+            if (ch == QLatin1Char('"')) {
+                value.append(text.constData() + from, k - from);
+                return k;
+            }
+            if (!raw && ch == QLatin1Char('\\') && k + 1 < n &&
+                (text.at(k + 1) == QLatin1Char('\\') || text.at(k + 1) == QLatin1Char('"'))) {
+                value.append(text.constData() + from, k - from);
+                from = ++k;  // the escaped character starts the next part
+            }
+        }
+        return -1;
+    }
+
     int add(int parent, Node::Kind kind, const QString& text, int line) {
         Node node;
         node.kind = kind;
