@@ -137,8 +137,7 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    CurrentDirectory current(workspace.folder("run"));
-    SchematicEmitter emitter(canvasName, outputPath);
+    SchematicEmitter emitter(workspace.folder("canvas"), canvasName, outputPath);
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
         QString block;

@@ -5,10 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DBOM2ESKD_TESTS=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target bom2eskd bom2eskd-preview >/dev/null
-# The canvases are found at ../canvas/ from the working directory: run from build/.
-cd "$root/build"
+# Runs from any folder: the build has the canvases in build/share/bom2eskd/canvas/.
 status=0
-./bom2eskd ../examples/demo/project/demo.do || status=$?
+"$root/build/bom2eskd" "$root/examples/demo/project/demo.do" || status=$?
 echo
 echo "Demo documents (run log first):"
 ls -1 "$root/examples/demo/out/Tavrin_utf8.log" "$root"/examples/demo/out/*.sch \
@@ -18,7 +17,7 @@ mkdir -p "$root/examples/demo/out/preview"
 for sheet in "$root"/examples/demo/out/*.sch; do
     [ -e "$sheet" ] || continue
     name=$(basename "$sheet" .sch)
-    ./tools/bom2eskd-preview "$sheet" -o "$root/examples/demo/out/preview/$name.html" || true
+    "$root/build/tools/bom2eskd-preview" "$sheet" -o "$root/examples/demo/out/preview/$name.html" || true
 done
 echo "Previews (open in a browser): $root/examples/demo/out/preview/"
 exit $status

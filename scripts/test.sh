@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds bom2eskd with its tests and runs the whole suite twice:
 # in a release build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Between the two it builds the Debian package from the release build and runs the installed
+# program (scripts/package_test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# dpkg-dev and file: cpack finds the package's library dependencies with dpkg-shlibdeps.
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
-    chromium fonts-osifont
+    chromium fonts-osifont dpkg-dev file
 jobs=$(nproc)
 
 echo "== Release build"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
+
+echo "== Debian package: built, unpacked into a scratch root, run on the demo from /"
+bash "$root/scripts/package_test.sh" "$root/build-test"
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-test-asan" -DCMAKE_BUILD_TYPE=Debug -DBOM2ESKD_SANITIZE=ON \

@@ -1,5 +1,8 @@
 #include "app/driver.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,12 +25,26 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: bom2eskd PROJECT.do\n"
+// The manual page doc/bom2eskd.1 repeats the usage line and the options: a test keeps them equal.
+const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do\n";
+const char kHelp[] =
     "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
-    "listed in PROJECT.do into ../out/ beside the project file's folder, with the run log\n"
-    "Tavrin_utf8.log. Canvas templates are read from ../canvas/ under the current folder.\n"
-    "Options: -h, --help    show this text;  --version    show the version.\n";
+    "listed in PROJECT.do into the folder out/ beside the project file's folder (it must\n"
+    "exist), with the run log Tavrin_utf8.log.\n"
+    "\n"
+    "Options:\n"
+    "  --canvas DIR   Read the canvas templates from DIR.\n"
+    "  --quiet        Print nothing but errors.\n"
+    "  --verbose      Also print every warning line of the run log as it is written.\n"
+    "  -h, --help     Show the usage and the options.\n"
+    "  --version      Show the version.\n"
+    "\n"
+    "Without --canvas the canvas templates are read from the first of these folders that\n"
+    "exists: ../canvas/ under the current folder; ../share/bom2eskd/canvas/ and\n"
+    "share/bom2eskd/canvas/ relative to the program's folder (where they are installed).\n"
+    "Every error line of the run log is also printed on standard error as it is written.\n"
+    "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
+    "missing or incomplete.\n";
 
 void print(FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -71,8 +88,103 @@ QString incompleteLogNotice(const QString& logPath, const QString& logShown) {
         .arg(logShown, where);
 }
 
+/// What the command line asks for.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Fail };
+    Action action = Action::Fail;
+    RunOptions options;
+};
+
+/// Reads the arguments into run options; on a mistake prints what is wrong (Action::Fail).
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption canvas(QStringLiteral("canvas"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
+    parser.addOptions({help, version, canvas, quiet, verbose});
+
+    CommandLine result;
+    const QString usageHint =
+        QString::fromLatin1(kUsageLine).trimmed() + QStringLiteral(" (bom2eskd --help for more)\n");
+    if (!parser.parse(QStringList{QStringLiteral("bom2eskd")} + arguments)) {
+        print(stderr, QStringLiteral("bom2eskd: %1\n").arg(parser.errorText()) + usageHint);
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        if (arguments.size() != 1) {
+            print(stderr, QStringLiteral("bom2eskd: --help and --version stand alone\n"));
+            return result;
+        }
+        result.action =
+            parser.isSet(help) ? CommandLine::Action::Help : CommandLine::Action::Version;
+        return result;
+    }
+    const QStringList positional = parser.positionalArguments();
+    // An empty argument names no file either (it would put the log in /../out/).
+    if (positional.size() != 1 || positional[0].isEmpty()) {
+        print(stdout, QStringLiteral("ERROR: Not input file name\n") + usageHint);
+        return result;
+    }
+    if (parser.isSet(quiet) && parser.isSet(verbose)) {
+        print(stderr, QStringLiteral("bom2eskd: --quiet and --verbose exclude each other\n"));
+        return result;
+    }
+    RunOptions& options = result.options;
+    options.projectPath = positional[0];
+    if (parser.isSet(canvas)) {
+        const QString dir = parser.value(canvas);
+        if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+            print(stderr, QStringLiteral("bom2eskd: --canvas: no folder \"%1\"\n")
+                              .arg(QDir::toNativeSeparators(dir)));
+            return result;
+        }
+        options.canvasDir = QDir(dir).absolutePath();
+    }
+    options.quiet = parser.isSet(quiet);
+    options.verbose = parser.isSet(verbose);
+    result.action = CommandLine::Action::Run;
+    return result;
+}
+
+/// The canvas folders tried in order without --canvas: ../canvas under the current folder
+/// (set-ups made for earlier versions), then relative to the program's folder where the
+/// canvases are installed: ../share/bom2eskd/canvas (an installation with bin/ beside
+/// share/) and share/bom2eskd/canvas (the build tree, or a folder unpacked as it is).
+QStringList canvasCandidates(const QString& programDir) {
+    // Named as the run log has always named it, without cleaning.
+    QStringList candidates{QDir::currentPath() + QStringLiteral("/../canvas")};
+    if (!programDir.isEmpty()) {
+        candidates << QDir::cleanPath(programDir + QStringLiteral("/../share/bom2eskd/canvas"))
+                   << QDir::cleanPath(programDir + QStringLiteral("/share/bom2eskd/canvas"));
+    }
+    return candidates;
+}
+
+/// The canvas folder of the run: --canvas DIR, else the first candidate folder that exists,
+/// else ../canvas with a word on the console that none was found.
+QString chooseCanvasDir(const RunOptions& options) {
+    if (!options.canvasDir.isEmpty())
+        return options.canvasDir;
+    const QString programDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QStringList candidates = canvasCandidates(programDir);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    QStringList shown;
+    for (const QString& candidate : candidates)
+        shown << QDir::toNativeSeparators(QDir::cleanPath(candidate));
+    print(stderr, QStringLiteral("bom2eskd: no canvas folder found (looked in %1); name one "
+                                 "with --canvas DIR\n")
+                      .arg(shown.join(QStringLiteral(", "))));
+    return candidates.front();
+}
+
 /// Runs the stages once the log is open; false when a stage stopped the run early.
-bool runStages(const QString& projectPath, const QString& projectDir) {
+bool runStages(const QString& projectPath, const QString& projectDir, const QString& canvasDir) {
     StageClock clock;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(projectPath, entries))
@@ -90,16 +202,17 @@ bool runStages(const QString& projectPath, const QString& projectDir) {
     expandBlocks(documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(projectDir, document);
+        PartsListGenerator generator(projectDir, canvasDir, document);
         generator.run();
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(projectDir, document);
+        SpecificationGenerator generator(projectDir, canvasDir, document);
         generator.run();
     }
     clock.stageDone("specifications");
-    PurchasedListGenerator purchasedList(projectDir, purchased, entries.front().decimalNumber);
+    PurchasedListGenerator purchasedList(projectDir, canvasDir, purchased,
+                                         entries.front().decimalNumber);
     purchasedList.writeSheet();
     clock.stageDone("purchased-sheet");
     purchasedList.writeTextList();
@@ -110,63 +223,61 @@ bool runStages(const QString& projectPath, const QString& projectDir) {
     return true;
 }
 
-}  // namespace
-
-int runDriver(const QStringList& arguments) {
-    RunLog::codec = RunLog::windows1251();
-    RunLog::reset();
-    if (arguments.size() == 1 &&
-        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
-        print(stdout, QString::fromLatin1(kUsage));
-        return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
-        print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
-        return 0;
-    }
-    // An empty argument names no file either (it would put the log in /../out/).
-    if (arguments.size() != 1 || arguments[0].isEmpty()) {
-        print(stdout, QStringLiteral("ERROR: Not input file name\n"));
-        print(stdout, QStringLiteral("Usage: bom2eskd PROJECT.do (bom2eskd --help for more)\n"));
-        return 1;
-    }
-
-    const QString projectPath = arguments[0];
-    const QString projectDir = QFileInfo(projectPath).absolutePath();
+/// Runs the program on a project; the exit status as runDriver() gives it.
+int runProject(const RunOptions& options) {
+    const QString projectDir = QFileInfo(options.projectPath).absolutePath();
     const QString logPath = projectDir + QStringLiteral("/../out/Tavrin_utf8.log");
+    const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     QFile logFile(logPath);
     // Unbuffered: each line's write reaches the system at once, and a failed one shows.
     if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
                                                     QIODevice::Text | QIODevice::Unbuffered)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
+        print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
+                                     "beside the project file's folder must exist\n")
+                          .arg(logShown));
         return 1;
     }
     QTextStream logStream(&logFile);
     platform::setLogEncoding(logStream);
-    RunLog::stream = &logStream;
 
-    const bool reachedDocuments = runStages(projectPath, projectDir);
-    if (!reachedDocuments)
-        RunLog::markFailed();
+    const QString canvasDir = chooseCanvasDir(options);
+    if (options.verbose)
+        print(stdout, QStringLiteral("bom2eskd: canvases from %1\n")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(canvasDir))));
 
-    logStream.flush();
+    bool reachedDocuments = false;
+    {
+        // Error lines (and with --verbose warning lines) reach the console as they are written.
+        const bool verbose = options.verbose;
+        RunLog::EchoTo console([verbose](RunLog::LineKind kind, const QString& text) {
+            if (kind == RunLog::LineKind::Error || verbose)
+                print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
+        });
+        RunLog::stream = &logStream;
+        reachedDocuments = runStages(options.projectPath, projectDir, canvasDir);
+        if (!reachedDocuments)
+            RunLog::markFailed();
+        logStream.flush();
+        RunLog::stream = nullptr;
+    }
     bool logWhole = logStream.status() == QTextStream::Ok;
-    RunLog::stream = nullptr;
     logFile.close();
     logWhole = logWhole && logFile.error() == QFileDevice::NoError;
 
-    const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
-    const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
-    if (reachedDocuments)
-        print(stdout,
-              QStringLiteral("bom2eskd: documents in %1\n").arg(QDir::toNativeSeparators(outDir)));
-    else
-        print(stdout,
-              QStringLiteral("bom2eskd: the run stopped early; no documents were written\n"));
-    print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
-                      .arg(logShown)
-                      .arg(RunLog::errorLines())
-                      .arg(RunLog::warningLines()));
+    if (!options.quiet) {
+        const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
+        if (reachedDocuments)
+            print(stdout, QStringLiteral("bom2eskd: documents in %1\n")
+                              .arg(QDir::toNativeSeparators(outDir)));
+        else
+            print(stdout,
+                  QStringLiteral("bom2eskd: the run stopped early; no documents were written\n"));
+        print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
+                          .arg(logShown)
+                          .arg(RunLog::errorLines())
+                          .arg(RunLog::warningLines()));
+    }
     if (RunLog::failed())
         print(stderr, QStringLiteral("bom2eskd: the run ended with errors: documents are missing "
                                      "or incomplete; see %1\n")
@@ -174,4 +285,25 @@ int runDriver(const QStringList& arguments) {
     if (!logWhole)
         print(stderr, incompleteLogNotice(logPath, logShown));
     return RunLog::failed() || !logWhole ? 2 : 0;
+}
+
+}  // namespace
+
+int runDriver(const QStringList& arguments) {
+    RunLog::codec = RunLog::windows1251();
+    RunLog::reset();
+    const CommandLine commandLine = parseCommandLine(arguments);
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            print(stdout, QString::fromLatin1(kUsageLine) + QString::fromLatin1(kHelp));
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
+            return 0;
+        case CommandLine::Action::Fail:
+            return 1;
+        case CommandLine::Action::Run:
+            break;
+    }
+    return runProject(commandLine.options);
 }

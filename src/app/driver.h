@@ -1,8 +1,23 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+/// What one run does, read from the command line by the driver and handed down from there.
+/// One field per option.
+struct RunOptions {
+    /// The project file: the one argument that is no option.
+    QString projectPath;
+    /// --canvas DIR as an absolute path; empty: the canvas folder is looked up.
+    QString canvasDir;
+    /// --quiet: the console gets nothing but errors.
+    bool quiet = false;
+    /// --verbose: the console also gets every warning line as it is written.
+    bool verbose = false;
+};
 
 /// Runs the program on its decoded arguments (without the program name) and returns the
 /// exit status: 0 all documents written, 1 wrong arguments or no run log, 2 a document
-/// missing or incomplete.
+/// missing or incomplete. The installed canvases are looked for relative to the running
+/// program when a QCoreApplication exists.
 int runDriver(const QStringList& arguments);

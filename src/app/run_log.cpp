@@ -5,6 +5,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <utility>
+
 QTextCodec* RunLog::codec = nullptr;
 QTextStream* RunLog::stream = nullptr;
 
@@ -15,6 +17,8 @@ int warningCount = 0;
 /// Open batches, and the lines gathered by them.
 int batchDepth = 0;
 QString batchLines;
+/// Where error and warning lines also go during a run; empty otherwise.
+RunLog::Echo echo;
 
 /// Whether the log still takes lines: after a failed write it takes no more, so that it ends
 /// where the failure left it instead of going on after a gap.
@@ -24,10 +28,15 @@ bool writable() {
 }  // namespace
 
 void RunLog::line(const QString& text) {
-    if (text.startsWith(QLatin1String("ERROR: ")))
+    if (text.startsWith(QLatin1String("ERROR: "))) {
         ++errorCount;
-    else if (text.startsWith(QLatin1String("WARNING : ")))
+        if (echo)
+            echo(LineKind::Error, text);
+    } else if (text.startsWith(QLatin1String("WARNING : "))) {
         ++warningCount;
+        if (echo)
+            echo(LineKind::Warning, text);
+    }
     if (!writable())
         return;
     if (batchDepth > 0) {
@@ -36,6 +45,14 @@ void RunLog::line(const QString& text) {
     } else {
         *stream << text << Qt::endl;
     }
+}
+
+RunLog::EchoTo::EchoTo(Echo sink) : previous_(echo) {
+    echo = std::move(sink);
+}
+
+RunLog::EchoTo::~EchoTo() {
+    echo = std::move(previous_);
 }
 
 RunLog::Batch::Batch() {

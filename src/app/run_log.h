@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QTextCodec;
 class QTextStream;
 
@@ -37,6 +39,24 @@ class RunLog {
     static int warningLines();
     /// Clears the failure flag and the counters (a new run, or a test).
     static void reset();
+
+    /// Kinds of line that an echo receives.
+    enum class LineKind { Error, Warning };
+    /// Receives each error and warning line as it is written (before a batch reaches the log).
+    using Echo = std::function<void(LineKind kind, const QString& text)>;
+
+    /// While one lives, error and warning lines also go to its echo (the console of one run);
+    /// the previous echo (normally none) is back when it ends.
+    class EchoTo {
+      public:
+        explicit EchoTo(Echo echo);
+        ~EchoTo();
+        EchoTo(const EchoTo&) = delete;
+        EchoTo& operator=(const EchoTo&) = delete;
+
+      private:
+        Echo previous_;
+    };
 
     /// The Windows-1251 codec, looked up once by name.
     static QTextCodec* windows1251();

@@ -40,12 +40,14 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 
 }  // namespace
 
-PartsListGenerator::PartsListGenerator(const QString& projectDir, const BomDocument& document)
+PartsListGenerator::PartsListGenerator(const QString& projectDir, const QString& canvasDir,
+                                       const BomDocument& document)
     : elements_(document.elements),
       designation_(document.elements.empty() ? document.decimalNumber
                                              : document.elements.front().decimalNumber),
-      emitter_(QStringLiteral("per_canvas.sch"), projectDir + QStringLiteral("/../out/") +
-                                                     designation_ + QString::fromUtf8("ПЭ3.sch")) {}
+      emitter_(
+          canvasDir, QStringLiteral("per_canvas.sch"),
+          projectDir + QStringLiteral("/../out/") + designation_ + QString::fromUtf8("ПЭ3.sch")) {}
 
 void PartsListGenerator::run() {
     RunLog::emptyLine();

@@ -13,8 +13,10 @@
 /// headings by kind, laid out on the sheets of the canvas "per_canvas.sch".
 class PartsListGenerator {
   public:
-    /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/.
-    PartsListGenerator(const QString& projectDir, const BomDocument& document);
+    /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/
+    /// beside `projectDir`, made from "per_canvas.sch" in `canvasDir`.
+    PartsListGenerator(const QString& projectDir, const QString& canvasDir,
+                       const BomDocument& document);
     /// Lays out the rows on sheets and writes the document, with its run-log section.
     void run();
 

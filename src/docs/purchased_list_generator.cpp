@@ -20,7 +20,7 @@ constexpr int kTotalLineRise = 5;
 
 }  // namespace
 
-PurchasedListGenerator::PurchasedListGenerator(const QString& projectDir,
+PurchasedListGenerator::PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
                                                std::vector<Element>& purchased,
                                                const QString& topDecimalNumber)
     : purchased_(purchased),
@@ -28,7 +28,8 @@ PurchasedListGenerator::PurchasedListGenerator(const QString& projectDir,
       projectDir_(projectDir),
       textListPath_(outPath(projectDir, topDecimalNumber, "ВП.txt")),
       orderListPath_(outPath(projectDir, topDecimalNumber, "ВП_для_заказа.txt")),
-      emitter_(QStringLiteral("vp_canvas.sch"), outPath(projectDir, topDecimalNumber, "ВП.sch")) {}
+      emitter_(canvasDir, QStringLiteral("vp_canvas.sch"),
+               outPath(projectDir, topDecimalNumber, "ВП.sch")) {}
 
 void PurchasedListGenerator::writeSheet() {
     RunLog::emptyLine();

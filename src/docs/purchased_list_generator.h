@@ -12,8 +12,10 @@
 /// Sorts and merges the driver's purchased list in place.
 class PurchasedListGenerator {
   public:
-    PurchasedListGenerator(const QString& projectDir, std::vector<Element>& purchased,
-                           const QString& topDecimalNumber);
+    /// The outputs go to ../out/ beside `projectDir`; the sheet file is made from
+    /// "vp_canvas.sch" in `canvasDir`.
+    PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
+                           std::vector<Element>& purchased, const QString& topDecimalNumber);
     /// Sorts and merges the list and writes the sheet file, with its run-log section.
     void writeSheet();
     /// Writes the plain list "ВП.txt".

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayMatcher>
-#include <QDir>
 #include <QList>
 #include <QTextCodec>
 
@@ -262,9 +261,10 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
 
 }  // namespace
 
-SchematicEmitter::SchematicEmitter(const QString& canvasName, const QString& outputPath)
+SchematicEmitter::SchematicEmitter(const QString& canvasDir, const QString& canvasName,
+                                   const QString& outputPath)
     : canvasName_(canvasName),
-      canvasPath_(QDir::currentPath() + QStringLiteral("/../canvas/") + canvasName),
+      canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
       outputPath_(outputPath) {}
 
 void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text, bool large) {

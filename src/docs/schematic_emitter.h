@@ -7,9 +7,10 @@
 /// blocks, and the copy of the canvas into the output with each sheet's block inserted.
 class SchematicEmitter {
   public:
-    /// `canvasName` is the canvas file name ("per_canvas.sch", ...), found in "../canvas/"
-    /// under the current working directory; `outputPath` the full path of the document.
-    SchematicEmitter(const QString& canvasName, const QString& outputPath);
+    /// `canvasDir` is the folder of the canvases chosen for the run, `canvasName` the canvas
+    /// file name in it ("per_canvas.sch", ...); `outputPath` the full path of the document.
+    SchematicEmitter(const QString& canvasDir, const QString& canvasName,
+                     const QString& outputPath);
 
     /// Appends a text record to a block; `large` selects the "GostB-18" style. The text is
     /// written by appendString().
@@ -32,7 +33,7 @@ class SchematicEmitter {
 
     /// The canvas file name alone.
     const QString& canvasName() const { return canvasName_; }
-    /// The full canvas path: current directory + "/../canvas/" + name.
+    /// The full canvas path: the canvas folder + "/" + name.
     const QString& canvasPath() const { return canvasPath_; }
     /// The full path of the document.
     const QString& outputPath() const { return outputPath_; }

@@ -76,13 +76,13 @@ int designatorCount(const SpecificationGroup& group) {
 
 }  // namespace
 
-SpecificationGenerator::SpecificationGenerator(const QString& projectDir,
+SpecificationGenerator::SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
                                                const BomDocument& document)
     : decimalNumber_(document.decimalNumber),
       elements_(document.elements),
-      emitter_(QStringLiteral("sp_canvas.sch"), projectDir + QStringLiteral("/../out/") +
-                                                    document.decimalNumber +
-                                                    QStringLiteral(".sch")) {}
+      emitter_(canvasDir, QStringLiteral("sp_canvas.sch"),
+               projectDir + QStringLiteral("/../out/") + document.decimalNumber +
+                   QStringLiteral(".sch")) {}
 
 void SpecificationGenerator::run() {
     RunLog::emptyLine();

@@ -14,7 +14,10 @@
 /// "Прочие изделия" with one numbered entry per group of identical components.
 class SpecificationGenerator {
   public:
-    SpecificationGenerator(const QString& projectDir, const BomDocument& document);
+    /// The output is "<decimal number>.sch" in ../out/ beside `projectDir`, made from
+    /// "sp_canvas.sch" in `canvasDir`.
+    SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
+                           const BomDocument& document);
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
     void run();
     /// Groups the elements and builds every sheet text in memory, without any file or log line.

@@ -90,7 +90,7 @@ class PartsListTest : public ::testing::Test {
         BomDocument document;
         document.decimalNumber = QString::fromUtf8(kBlock);
         document.elements = elements;
-        PartsListGenerator generator(folder_.projectDir(), document);
+        PartsListGenerator generator(folder_.projectDir(), ProjectFolder::canvasDir(), document);
         generator.run();
         return sheetsOf(readFile(output()));
     }

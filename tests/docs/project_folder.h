@@ -33,9 +33,11 @@ class ProjectFolder {
     QString out() const { return root_.path() + QStringLiteral("/out"); }
     /// The project folder handed to the generators (its ../out is out()).
     QString projectDir() const { return root_.path() + QStringLiteral("/work"); }
+    /// The canvas folder handed to the emitter, as a run from work/ finds it.
+    static QString canvasDir() { return QDir::currentPath() + QStringLiteral("/../canvas"); }
     /// The canvas path as the emitter names it in the run log.
     static QString loggedCanvasPath(const QString& name) {
-        return QDir::currentPath() + QStringLiteral("/../canvas/") + name;
+        return canvasDir() + QLatin1Char('/') + name;
     }
 
   private:

@@ -106,7 +106,8 @@ class SchematicEmitterTest : public ::testing::Test {
     /// Writes the canvas, emits the sheets with it and returns the output's bytes.
     QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        SchematicEmitter emitter(QStringLiteral("per_canvas.sch"), output());
+        SchematicEmitter emitter(ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
+                                 output());
         for (const QString& sheet : sheets)
             emitter.addSheet(sheet);
         EXPECT_TRUE(emitter.write());
@@ -288,7 +289,8 @@ const CanvasMessages kCanvasMessages[] = {
 TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
-        SchematicEmitter emitter(QString::fromUtf8(c.canvasName), output());
+        SchematicEmitter emitter(ProjectFolder::canvasDir(), QString::fromUtf8(c.canvasName),
+                                 output());
         emitter.addSheet(QStringLiteral("B1\n"));
         EXPECT_FALSE(emitter.write());
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
@@ -306,7 +308,7 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            SchematicEmitter emitter(name, path);
+            SchematicEmitter emitter(ProjectFolder::canvasDir(), name, path);
             emitter.addSheet(QStringLiteral("B1\n"));
             EXPECT_FALSE(emitter.write());
             EXPECT_EQ(log.lines(), QStringList({
@@ -327,7 +329,8 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     FailingWrites failing("doc.sch");
-    SchematicEmitter emitter(QStringLiteral("per_canvas.sch"), output());
+    SchematicEmitter emitter(ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
+                             output());
     emitter.addSheet(QStringLiteral("B1\n"));
     EXPECT_FALSE(emitter.write());
 

@@ -15,8 +15,8 @@ namespace {
 QStringList layOut(std::vector<Element> purchased) {
     LogCapture log;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"), purchased,
-                                     topBlock());
+    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"),
+                                     dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     return generator.sheets();
 }
@@ -65,8 +65,8 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"), purchased,
-                                     topBlock());
+    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"),
+                                     dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());
     const QStringList lines = log.lines();

@@ -70,11 +70,13 @@ class PurchasedListFiles : public ::testing::Test {
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("project")));
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("out")));
         projectDir_ = dir_.path() + QStringLiteral("/project");
+        canvasDir_ = dir_.path() + QStringLiteral("/canvas");
     }
     void TearDown() override { qunsetenv("BOM2ESKD_FAIL_WRITE"); }
 
     QTemporaryDir dir_;
     QString projectDir_;
+    QString canvasDir_;
 };
 
 TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
@@ -87,7 +89,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     const QString out = dir_.path() + QStringLiteral("/out/");
     writeFile(out + topBlock() + u("ВП.txt"), "old");
     LogCapture log;
-    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
     EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
     EXPECT_EQ(generator.orderListPath(),
               projectDir_ + u("/../out/АБВГ.468000.001ВП_для_заказа.txt"));
@@ -112,7 +114,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
 
 TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
     std::vector<Element> purchased = {element("R", "N")};
-    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
     ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
     LogCapture log;
     generator.writeTextList();
@@ -128,7 +130,7 @@ TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten
 
 TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
     std::vector<Element> purchased = {element("R", "N")};
-    PurchasedListGenerator generator(projectDir_, purchased, topBlock());
+    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
     writeFile(generator.textListPath(), "earlier\r\n");
     qputenv("BOM2ESKD_FAIL_WRITE", ".txt");
     LogCapture log;

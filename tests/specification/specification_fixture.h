@@ -69,7 +69,8 @@ inline BomDocument document(const std::vector<Element>& elements) {
 
 /// The sheet texts of the specification of the elements, laid out without writing a file.
 inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
-    SpecificationGenerator generator(QStringLiteral("/nowhere/project"), document(elements));
+    SpecificationGenerator generator(QStringLiteral("/nowhere/project"),
+                                     QStringLiteral("/nowhere/canvas"), document(elements));
     generator.layOutSheets();
     std::vector<std::string> result;
     for (const QString& sheet : generator.sheets())

@@ -35,6 +35,8 @@ class SpecificationRunTest : public ::testing::Test {
         writeFile(root_.path() + QStringLiteral("/canvas/sp_canvas.sch"), canvas);
     }
     QString projectDir() const { return root_.path() + QStringLiteral("/project"); }
+    /// The canvas folder as a run from work/ finds it.
+    QString canvasDir() const { return QDir::currentPath() + QStringLiteral("/../canvas"); }
     QString outputPath() const {
         return projectDir() + QStringLiteral("/../out/") + QString::fromUtf8(testBlock()) +
                QStringLiteral(".sch");
@@ -42,7 +44,7 @@ class SpecificationRunTest : public ::testing::Test {
     /// Runs the generator on the elements and returns the run log's lines.
     QStringList run(const std::vector<Element>& elements) {
         LogCapture log;
-        SpecificationGenerator generator(projectDir(), document(elements));
+        SpecificationGenerator generator(projectDir(), canvasDir(), document(elements));
         generator.run();
         return log.lines();
     }
@@ -84,7 +86,7 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
 }
 
 TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {
-    SpecificationGenerator generator(projectDir(), document({}));
+    SpecificationGenerator generator(projectDir(), canvasDir(), document({}));
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);

@@ -16,7 +16,9 @@ LogCapture::LogCapture() : stream_(&buffer_) {
     RunLog::stream = &stream_;
 }
 
-LogCapture::~LogCapture() { RunLog::stream = nullptr; }
+LogCapture::~LogCapture() {
+    RunLog::stream = nullptr;
+}
 
 QString LogCapture::text() {
     stream_.flush();
@@ -30,9 +32,13 @@ QStringList LogCapture::lines() {
     return result;
 }
 
-QByteArray cp1251(const QString& text) { return RunLog::windows1251()->fromUnicode(text); }
+QByteArray cp1251(const QString& text) {
+    return RunLog::windows1251()->fromUnicode(text);
+}
 
-QString fromCp1251(const QByteArray& bytes) { return RunLog::windows1251()->toUnicode(bytes); }
+QString fromCp1251(const QByteArray& bytes) {
+    return RunLog::windows1251()->toUnicode(bytes);
+}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -50,12 +56,17 @@ QByteArray readFile(const QString& path) {
 
 RunResult runProgram(const QStringList& arguments, const QString& workingDir,
                      const QStringList& environment) {
+    return runBinary(QString::fromUtf8(BOM2ESKD_BINARY), arguments, workingDir, environment);
+}
+
+RunResult runBinary(const QString& binary, const QStringList& arguments, const QString& workingDir,
+                    const QStringList& environment) {
     QProcess process;
     process.setWorkingDirectory(workingDir);
     QStringList env = QProcess::systemEnvironment();
     env << environment;
     process.setEnvironment(env);
-    process.start(QString::fromUtf8(BOM2ESKD_BINARY), arguments);
+    process.start(binary, arguments);
     RunResult result;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -68,6 +79,10 @@ RunResult runProgram(const QStringList& arguments, const QString& workingDir,
     return result;
 }
 
-QString sourceDir() { return QString::fromUtf8(BOM2ESKD_SOURCE_DIR); }
+QString sourceDir() {
+    return QString::fromUtf8(BOM2ESKD_SOURCE_DIR);
+}
 
-QString buildDir() { return QString::fromUtf8(BOM2ESKD_BUILD_DIR); }
+QString buildDir() {
+    return QString::fromUtf8(BOM2ESKD_BUILD_DIR);
+}

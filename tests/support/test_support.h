@@ -8,7 +8,7 @@
 
 /// Captures the run log of the code under test in memory for the lifetime of the object.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -18,7 +18,7 @@ public:
     /// The lines logged so far (split at LF, without the last empty piece).
     QStringList lines();
 
-private:
+  private:
     QString buffer_;
     QTextStream stream_;
 };
@@ -42,6 +42,9 @@ struct RunResult {
 /// additions ("NAME=value").
 RunResult runProgram(const QStringList& arguments, const QString& workingDir,
                      const QStringList& environment = {});
+/// The same with another program file (a copy of bom2eskd laid out elsewhere).
+RunResult runBinary(const QString& binary, const QStringList& arguments, const QString& workingDir,
+                    const QStringList& environment = {});
 /// Folder with the source tree and the build tree.
 QString sourceDir();
 QString buildDir();
