@@ -3,8 +3,9 @@
 
 For each case both programs start in the case's run/ folder with its arguments and
 environment, each on a fresh copy of the case's output folder; compared are the exit
-status, standard output, standard error (the program's own folder shown as <BIN>) and
-every file of out/ (names and bytes). Prints each difference and a summary; exit status 1
+status, standard output, standard error and every file of out/ (names and bytes), the
+program's own folder shown as <BIN> in all of them (the canvases installed beside a program
+are named in its log). Prints each difference and a summary; exit status 1
 on any difference, 0 when the runs are identical.
 """
 import argparse
@@ -41,7 +42,7 @@ def run_once(binary, case, case_info, out_existed):
     if os.path.isdir(out):
         for name in sorted(os.listdir(out)):
             with open(os.path.join(out, name), "rb") as f:
-                files[name] = f.read()
+                files[name] = f.read().replace(program_dir, b"<BIN>")
     return {"status": status, "stdout": stdout, "stderr": stderr, "files": files}
 
 
