@@ -5,6 +5,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include "app/cp1251_codec.h"
 #include "app/driver.h"
 #include "app/files.h"
 #include "app/platform.h"
@@ -25,12 +26,7 @@ namespace {
 /// The run log of one input, kept in memory.
 class MemoryLog {
   public:
-    MemoryLog() : stream_(&text_) {
-        RunLog::codec = RunLog::windows1251();
-        RunLog::reset();
-        RunLog::stream = &stream_;
-    }
-    ~MemoryLog() { RunLog::stream = nullptr; }
+    MemoryLog() : stream_(&text_), log_(&stream_) {}
     MemoryLog(const MemoryLog&) = delete;
     MemoryLog& operator=(const MemoryLog&) = delete;
 
@@ -39,10 +35,13 @@ class MemoryLog {
         stream_.flush();
         return text_;
     }
+    /// The log to hand to the code under test.
+    operator RunLog&() { return log_; }
 
   private:
     QString text_;
     QTextStream stream_;
+    RunLog log_;
 };
 
 /// Whether everything logged after `from` consists of lines that report an error.
@@ -73,10 +72,10 @@ bool projectLines(const QByteArray& input) {
     files::LineReader reader(input);
     QByteArray bytes;
     while (reader.next(bytes)) {
-        const QString line = RunLog::codec->toUnicode(bytes);
+        const QString line = windows1251()->toUnicode(bytes);
         const int logged = log.text().size();
         ProjectEntry entry;
-        if (!entry.parse(projectDir, line)) {
+        if (!entry.parse(log, projectDir, line)) {
             if (!onlyErrorsSince(log, logged))
                 return false;
             continue;
@@ -101,7 +100,7 @@ bool reportLines(const QByteArray& input) {
     QByteArray bytes;
     while (reader.next(bytes)) {
         const int logged = log.text().size();
-        const Element element(RunLog::codec->toUnicode(bytes), decimalNumber, format);
+        const Element element(windows1251()->toUnicode(bytes), decimalNumber, format, log);
         const bool logs = log.text().size() != logged;
         if (logs && !onlyErrorsSince(log, logged))
             return false;
@@ -137,16 +136,15 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    SchematicEmitter emitter(workspace.folder("canvas"), canvasName, outputPath);
+    SchematicEmitter emitter(log, workspace.folder("canvas"), canvasName, outputPath);
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
         QString block;
-        SchematicEmitter::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
+        emitter.appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
         emitter.addSheet(block);
-        blocks.append(RunLog::codec->fromUnicode(block).replace("\n", "\r\n"));
+        blocks.append(windows1251()->fromUnicode(block).replace("\n", "\r\n"));
     }
-    if (!emitter.write())
-        return false;
+    const bool written = emitter.write();
 
     const QByteArray output = readBytes(outputPath);
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))
@@ -160,9 +158,9 @@ bool canvasCopy(const QByteArray& input) {
             ++markerLines;
     }
     const int placed = qMin(sheetCount, markerLines);
-    // Sheets left out are logged and fail the run.
+    // Sheets left out are logged and leave the document incomplete.
     const bool leftOut = placed < sheetCount;
-    if (leftOut != RunLog::failed() || leftOut != log.text().contains(QLatin1String("ERROR: ")))
+    if (leftOut == written || leftOut != log.text().contains(QLatin1String("ERROR: ")))
         return false;
     int from = 0;
     for (int k = 0; k < placed; ++k) {
@@ -213,7 +211,7 @@ bool wholeRun(const QByteArray& input) {
         status = runDriver({projectPath});
     }
     const QByteArray log = readBytes(workspace.folder("out") + QStringLiteral("/Tavrin_utf8.log"));
-    return (status == 0 || status == 2) && log.endsWith('\n') && RunLog::stream == nullptr;
+    return (status == 0 || status == 2) && log.endsWith('\n');
 }
 
 const std::vector<Target>& targets() {

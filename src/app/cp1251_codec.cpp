@@ -56,3 +56,11 @@ QByteArray Cp1251Codec::convertFromUnicode(const QChar* in, int length,
     }
     return bytes;
 }
+
+QTextCodec* windows1251() {
+    static QTextCodec* const cp1251 = [] {
+        QTextCodec* system = QTextCodec::codecForName("Windows-1251");
+        return system ? static_cast<QTextCodec*>(new Cp1251Codec(system)) : nullptr;
+    }();
+    return cp1251;
+}

@@ -28,3 +28,7 @@ class Cp1251Codec : public QTextCodec {
     /// The byte of every character, or 0 for a character left to the system codec.
     uchar fromUnicode_[65536];
 };
+
+/// The Windows-1251 codec of the inputs and the documents: the system's codec behind the
+/// table-driven front above, made on first use and the same for the whole process after.
+QTextCodec* windows1251();

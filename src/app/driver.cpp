@@ -183,44 +183,57 @@ QString chooseCanvasDir(const RunOptions& options) {
     return candidates.front();
 }
 
-/// Runs the stages once the log is open; false when a stage stopped the run early.
-bool runStages(const QString& projectPath, const QString& projectDir, const QString& canvasDir) {
+/// What the stages of one run achieved.
+struct StagesResult {
+    /// The run got as far as the documents (false: it stopped early, nothing was written).
+    bool reachedDocuments = false;
+    /// Every document and list that should have been written was written whole, and the
+    /// block hierarchy was expanded in full.
+    bool complete = false;
+};
+
+/// Runs the stages once the log is open.
+StagesResult runStages(RunLog& log, const QString& projectPath, const QString& projectDir,
+                       const QString& canvasDir) {
     StageClock clock;
+    StagesResult result;
     std::vector<ProjectEntry> entries;
-    if (!readProjectFile(projectPath, entries))
-        return false;
+    if (!readProjectFile(log, projectPath, entries))
+        return result;
     clock.stageDone("project");
     std::vector<BomDocument> documents;
-    if (!readBomDocuments(entries, documents))
-        return false;
+    if (!readBomDocuments(log, entries, documents))
+        return result;
     clock.stageDone("reading");
     if (entries.empty()) {
-        RunLog::line(QString::fromUtf8("ERROR: В файле проекта нет ни одной допустимой записи;"));
-        return false;
+        log.error(QString::fromUtf8("В файле проекта нет ни одной допустимой записи;"));
+        return result;
     }
+    result.reachedDocuments = true;
     std::vector<Element> purchased;
-    expandBlocks(documents, purchased);
+    bool complete = expandBlocks(log, documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(projectDir, canvasDir, document);
-        generator.run();
+        PartsListGenerator generator(log, projectDir, canvasDir, document);
+        complete = generator.run() && complete;
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(projectDir, canvasDir, document);
-        generator.run();
+        SpecificationGenerator generator(log, projectDir, canvasDir, document);
+        complete = generator.run() && complete;
     }
     clock.stageDone("specifications");
-    PurchasedListGenerator purchasedList(projectDir, canvasDir, purchased,
+    PurchasedListGenerator purchasedList(log, projectDir, canvasDir, purchased,
                                          entries.front().decimalNumber);
-    purchasedList.writeSheet();
+    complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
-    purchasedList.writeTextList();
-    purchasedList.writeOrderList();
+    complete = purchasedList.writeTextList() && complete;
+    complete = purchasedList.writeOrderList() && complete;
     clock.stageDone("purchased-text-lists");
-    checkSimilarity(purchased);
+    checkSimilarity(log, purchased);
     clock.stageDone("similarity");
-    return true;
+    result.complete = complete;
+    return result;
 }
 
 /// Runs the program on a project; the exit status as runDriver() gives it.
@@ -246,22 +259,17 @@ int runProject(const RunOptions& options) {
         print(stdout, QStringLiteral("bom2eskd: canvases from %1\n")
                           .arg(QDir::toNativeSeparators(QDir::cleanPath(canvasDir))));
 
-    bool reachedDocuments = false;
-    {
-        // Error lines (and with --verbose warning lines) reach the console as they are written.
-        const bool verbose = options.verbose;
-        RunLog::EchoTo console([verbose](RunLog::LineKind kind, const QString& text) {
-            if (kind == RunLog::LineKind::Error || verbose)
-                print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
-        });
-        RunLog::stream = &logStream;
-        reachedDocuments = runStages(options.projectPath, projectDir, canvasDir);
-        if (!reachedDocuments)
-            RunLog::markFailed();
-        logStream.flush();
-        RunLog::stream = nullptr;
-    }
-    bool logWhole = logStream.status() == QTextStream::Ok;
+    // Error lines (and with --verbose warning lines) reach the console as they are written.
+    const bool verbose = options.verbose;
+    RunLog log(&logStream, [verbose](RunLog::Severity severity, const QString& text) {
+        if (severity == RunLog::Severity::Error || verbose)
+            print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
+    });
+    const StagesResult stages = runStages(log, options.projectPath, projectDir, canvasDir);
+    const bool reachedDocuments = stages.reachedDocuments;
+    const bool failed = !stages.complete;
+    logStream.flush();
+    bool logWhole = log.healthy();
     logFile.close();
     logWhole = logWhole && logFile.error() == QFileDevice::NoError;
 
@@ -275,23 +283,21 @@ int runProject(const RunOptions& options) {
                   QStringLiteral("bom2eskd: the run stopped early; no documents were written\n"));
         print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
                           .arg(logShown)
-                          .arg(RunLog::errorLines())
-                          .arg(RunLog::warningLines()));
+                          .arg(log.errorLines())
+                          .arg(log.warningLines()));
     }
-    if (RunLog::failed())
+    if (failed)
         print(stderr, QStringLiteral("bom2eskd: the run ended with errors: documents are missing "
                                      "or incomplete; see %1\n")
                           .arg(logShown));
     if (!logWhole)
         print(stderr, incompleteLogNotice(logPath, logShown));
-    return RunLog::failed() || !logWhole ? 2 : 0;
+    return failed || !logWhole ? 2 : 0;
 }
 
 }  // namespace
 
 int runDriver(const QStringList& arguments) {
-    RunLog::codec = RunLog::windows1251();
-    RunLog::reset();
     const CommandLine commandLine = parseCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:

@@ -63,12 +63,12 @@ bool looksLikeUtf8(const QByteArray& bytes) {
     return cyrillic >= kMinCyrillicSequences;
 }
 
-void warnIfUtf8(const QString& path, const QByteArray& bytes) {
+void warnIfUtf8(RunLog& log, const QString& path, const QByteArray& bytes) {
     if (!looksLikeUtf8(bytes))
         return;
-    RunLog::line(QString::fromUtf8("WARNING : Файл \"") + path +
-                 QString::fromUtf8("\" похож на текст в кодировке UTF-8, а читается в кодовой "
-                                   "странице 1251; экспортируйте его в кодировке Windows-1251;"));
+    log.warning(QString::fromUtf8("Файл \"") + path +
+                QString::fromUtf8("\" похож на текст в кодировке UTF-8, а читается в кодовой "
+                                  "странице 1251; экспортируйте его в кодировке Windows-1251;"));
 }
 
 }  // namespace encoding

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class RunLog;
+
 /// The check for inputs exported in UTF-8 instead of Windows-1251, a common export mistake:
 /// such a file is still read as Windows-1251, but the run log says so.
 namespace encoding {
@@ -18,6 +20,6 @@ bool looksLikeUtf8(const QByteArray& bytes);
 constexpr int kMinCyrillicSequences = 3;
 
 /// Writes one "WARNING : " line naming the file when its bytes look like UTF-8.
-void warnIfUtf8(const QString& path, const QByteArray& bytes);
+void warnIfUtf8(RunLog& log, const QString& path, const QByteArray& bytes);
 
 }  // namespace encoding

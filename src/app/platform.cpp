@@ -6,7 +6,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include "app/run_log.h"
+#include "app/cp1251_codec.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -33,7 +33,7 @@ void initialise() {
 
 QString decodeArgument(const char* argument) {
 #ifdef Q_OS_WIN
-    return RunLog::windows1251()->toUnicode(argument);
+    return windows1251()->toUnicode(argument);
 #else
     return QString::fromUtf8(argument);
 #endif
@@ -57,7 +57,7 @@ QString canvasFileName(const QString& path) {
 
 QString outputFileName(const QString& path) {
 #ifdef Q_OS_WIN
-    QTextCodec* codec = RunLog::windows1251();
+    QTextCodec* codec = windows1251();
     return codec->toUnicode(codec->fromUnicode(path));
 #else
     return path;

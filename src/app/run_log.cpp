@@ -1,72 +1,62 @@
 #include "app/run_log.h"
 
-#include "app/cp1251_codec.h"
-
-#include <QTextCodec>
 #include <QTextStream>
 
 #include <utility>
 
-QTextCodec* RunLog::codec = nullptr;
-QTextStream* RunLog::stream = nullptr;
+RunLog::RunLog(QTextStream* stream, Echo echo) : stream_(stream), echo_(std::move(echo)) {}
 
-namespace {
-bool runFailed = false;
-int errorCount = 0;
-int warningCount = 0;
-/// Open batches, and the lines gathered by them.
-int batchDepth = 0;
-QString batchLines;
-/// Where error and warning lines also go during a run; empty otherwise.
-RunLog::Echo echo;
-
-/// Whether the log still takes lines: after a failed write it takes no more, so that it ends
-/// where the failure left it instead of going on after a gap.
-bool writable() {
-    return RunLog::stream && RunLog::stream->status() == QTextStream::Ok;
+bool RunLog::writable() const {
+    return stream_ && stream_->status() == QTextStream::Ok;
 }
-}  // namespace
 
-void RunLog::line(const QString& text) {
-    if (text.startsWith(QLatin1String("ERROR: "))) {
-        ++errorCount;
-        if (echo)
-            echo(LineKind::Error, text);
-    } else if (text.startsWith(QLatin1String("WARNING : "))) {
-        ++warningCount;
-        if (echo)
-            echo(LineKind::Warning, text);
-    }
+bool RunLog::healthy() const {
+    return !stream_ || stream_->status() == QTextStream::Ok;
+}
+
+void RunLog::write(const QString& text) {
     if (!writable())
         return;
-    if (batchDepth > 0) {
-        batchLines += text;
-        batchLines += QLatin1Char('\n');
+    if (batchDepth_ > 0) {
+        batchLines_ += text;
+        batchLines_ += QLatin1Char('\n');
     } else {
-        *stream << text << Qt::endl;
+        *stream_ << text << Qt::endl;
     }
 }
 
-RunLog::EchoTo::EchoTo(Echo sink) : previous_(echo) {
-    echo = std::move(sink);
+void RunLog::line(const QString& text) {
+    write(text);
 }
 
-RunLog::EchoTo::~EchoTo() {
-    echo = std::move(previous_);
+void RunLog::error(const QString& message) {
+    const QString text = QStringLiteral("ERROR: ") + message;
+    ++errorCount_;
+    if (echo_)
+        echo_(Severity::Error, text);
+    write(text);
 }
 
-RunLog::Batch::Batch() {
-    ++batchDepth;
+void RunLog::warning(const QString& message) {
+    const QString text = QStringLiteral("WARNING : ") + message;
+    ++warningCount_;
+    if (echo_)
+        echo_(Severity::Warning, text);
+    write(text);
+}
+
+RunLog::Batch::Batch(RunLog& log) : log_(log) {
+    ++log_.batchDepth_;
 }
 
 RunLog::Batch::~Batch() {
-    if (--batchDepth > 0 || batchLines.isEmpty())
+    if (--log_.batchDepth_ > 0 || log_.batchLines_.isEmpty())
         return;
-    if (writable()) {
-        *stream << batchLines;
-        stream->flush();
+    if (log_.writable()) {
+        *log_.stream_ << log_.batchLines_;
+        log_.stream_->flush();
     }
-    batchLines.clear();
+    log_.batchLines_.clear();
 }
 
 void RunLog::emptyLine() {
@@ -83,35 +73,4 @@ void RunLog::start() {
 
 void RunLog::end() {
     line(QStringLiteral("} END "));
-}
-
-void RunLog::markFailed() {
-    runFailed = true;
-}
-
-bool RunLog::failed() {
-    return runFailed;
-}
-
-int RunLog::errorLines() {
-    return errorCount;
-}
-
-int RunLog::warningLines() {
-    return warningCount;
-}
-
-void RunLog::reset() {
-    runFailed = false;
-    errorCount = 0;
-    warningCount = 0;
-}
-
-QTextCodec* RunLog::windows1251() {
-    // The system codec behind a table-driven front that converts the same, only faster.
-    static QTextCodec* const cp1251 = [] {
-        QTextCodec* system = QTextCodec::codecForName("Windows-1251");
-        return system ? static_cast<QTextCodec*>(new Cp1251Codec(system)) : nullptr;
-    }();
-    return cp1251;
 }

@@ -4,71 +4,73 @@
 
 #include <functional>
 
-class QTextCodec;
 class QTextStream;
 
-/// The process-wide run log: the Windows-1251 codec and the stream into the log file.
-/// Every stage writes its lines here; the counters feed the console summary and the exit status.
+/// The run log of one run: the driver creates it over the log file's stream and hands it to
+/// every stage. Plain lines, error lines ("ERROR: ...") and warning lines ("WARNING : ...")
+/// are written through their own calls; the counts of error and warning lines feed the
+/// console summary, and healthy() tells the driver whether every line reached the log.
 class RunLog {
   public:
-    /// The Windows-1251 codec: decodes inputs and encodes documents.
-    static QTextCodec* codec;
-    /// The stream into the run log; null before the log is open and after it is closed.
-    static QTextStream* stream;
-
-    /// Writes one line and ends it (the end also flushes); counts error and warning lines.
-    /// Once a write to the stream has failed (its status is no longer Ok), nothing more is
-    /// written: the log ends where the failure left it.
-    static void line(const QString& text);
-    /// Writes an empty line.
-    static void emptyLine();
-    /// Writes the banner: a line of 73 '#'.
-    static void banner();
-    /// Writes "START {".
-    static void start();
-    /// Writes "} END " (with its trailing blank).
-    static void end();
-
-    /// Notes that the run left a document missing or incomplete: the exit status becomes 2.
-    static void markFailed();
-    /// Whether markFailed() was called since the last reset().
-    static bool failed();
-    /// Lines written that begin with "ERROR: ".
-    static int errorLines();
-    /// Lines written that begin with "WARNING : ".
-    static int warningLines();
-    /// Clears the failure flag and the counters (a new run, or a test).
-    static void reset();
-
-    /// Kinds of line that an echo receives.
-    enum class LineKind { Error, Warning };
+    /// Severity of a line that an echo receives.
+    enum class Severity { Error, Warning };
     /// Receives each error and warning line as it is written (before a batch reaches the log).
-    using Echo = std::function<void(LineKind kind, const QString& text)>;
+    using Echo = std::function<void(Severity severity, const QString& text)>;
 
-    /// While one lives, error and warning lines also go to its echo (the console of one run);
-    /// the previous echo (normally none) is back when it ends.
-    class EchoTo {
-      public:
-        explicit EchoTo(Echo echo);
-        ~EchoTo();
-        EchoTo(const EchoTo&) = delete;
-        EchoTo& operator=(const EchoTo&) = delete;
+    /// A log writing into `stream` (none: lines are only counted and echoed), echoing error
+    /// and warning lines to `echo` when it is set.
+    explicit RunLog(QTextStream* stream = nullptr, Echo echo = Echo());
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
 
-      private:
-        Echo previous_;
-    };
+    /// Writes one plain line and ends it (the end also flushes). Once a write to the stream
+    /// has failed (its status is no longer Ok), nothing more is written: the log ends where
+    /// the failure left it.
+    void line(const QString& text);
+    /// Writes the error line "ERROR: " + `message`.
+    void error(const QString& message);
+    /// Writes the warning line "WARNING : " + `message`.
+    void warning(const QString& message);
+    /// Writes an empty line.
+    void emptyLine();
+    /// Writes the banner: a line of 73 '#'.
+    void banner();
+    /// Writes "START {".
+    void start();
+    /// Writes "} END " (with its trailing blank).
+    void end();
 
-    /// The Windows-1251 codec, looked up once by name.
-    static QTextCodec* windows1251();
+    /// Error lines written.
+    int errorLines() const { return errorCount_; }
+    /// Warning lines written.
+    int warningLines() const { return warningCount_; }
+    /// Whether every line written so far reached the stream (true without a stream).
+    bool healthy() const;
 
     /// While one lives, lines are gathered and then written and flushed together when the last
     /// one ends: for many lines computed in one go (a listing, the warnings of one element),
     /// one write instead of one per line. The log still ends with a whole line after each.
     class Batch {
       public:
-        Batch();
+        explicit Batch(RunLog& log);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+
+      private:
+        RunLog& log_;
     };
+
+  private:
+    /// Whether the log still takes lines.
+    bool writable() const;
+    void write(const QString& text);
+
+    QTextStream* stream_;
+    Echo echo_;
+    int errorCount_ = 0;
+    int warningCount_ = 0;
+    /// Open batches, and the lines gathered by them.
+    int batchDepth_ = 0;
+    QString batchLines_;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include "app/cp1251_codec.h"
 #include "app/encoding_check.h"
 #include "app/files.h"
 #include "app/run_log.h"
@@ -63,73 +64,74 @@ const char* const kExpansionHeader[] = {
 };
 
 /// Reads one report into `document`; false when it cannot be opened.
-bool readReport(const ProjectEntry& entry, BomDocument& document) {
+bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     QByteArray content;
     const bool opened = files::readTextFile(entry.bomPath, content);
-    RunLog::emptyLine();
-    RunLog::line(QString(73, QLatin1Char('-')));
+    log.emptyLine();
+    log.line(QString(73, QLatin1Char('-')));
     if (!opened) {
-        RunLog::line(u("ERROR: Не могу открыть \"") + entry.bomPath + u("\" файл;"));
+        log.error(u("Не могу открыть \"") + entry.bomPath + u("\" файл;"));
         return false;
     }
-    RunLog::line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
-    encoding::warnIfUtf8(entry.bomPath, content);
+    log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
     QByteArray bytes;
     while (reader.next(bytes)) {
-        Element element(RunLog::codec->toUnicode(bytes), entry.decimalNumber, entry.format);
+        Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
         if (element.status == Accepted)
             document.elements.push_back(element);
         else
-            RunLog::line(u("   Удаляем элемент :  ") + element.toLogText());
+            log.line(u("   Удаляем элемент :  ") + element.toLogText());
     }
-    RunLog::line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
     return true;
 }
 
 }  // namespace
 
-bool readBomDocuments(const std::vector<ProjectEntry>& entries,
+bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
                       std::vector<BomDocument>& documents) {
-    RunLog::emptyLine();
+    log.emptyLine();
     for (const char* helpLine : kReadingHelp)
-        RunLog::line(u(helpLine));
-    RunLog::emptyLine();
-    RunLog::start();
+        log.line(u(helpLine));
+    log.emptyLine();
+    log.start();
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(entry, document))
+        if (!readReport(log, entry, document))
             return false;
         documents.push_back(std::move(document));
     }
-    RunLog::end();
-    RunLog::emptyLine();
-    RunLog::banner();
-    RunLog::line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
-    RunLog::banner();
-    RunLog::emptyLine();
-    RunLog::start();
+    log.end();
+    log.emptyLine();
+    log.banner();
+    log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
+    log.banner();
+    log.emptyLine();
+    log.start();
     for (const BomDocument& document : documents) {
-        const RunLog::Batch batch;  // a block's listing is written in one go
-        RunLog::line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
+        const RunLog::Batch batch(log);  // a block's listing is written in one go
+        log.line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
         for (const Element& element : document.elements)
-            RunLog::line(QStringLiteral("   ") + element.toListText());
-        RunLog::emptyLine();
+            log.line(QStringLiteral("   ") + element.toListText());
+        log.emptyLine();
     }
-    RunLog::end();
+    log.end();
     return true;
 }
 
-void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element>& purchased) {
-    RunLog::emptyLine();
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased) {
+    log.emptyLine();
     for (const char* headerLine : kExpansionHeader)
-        RunLog::line(u(headerLine));
-    RunLog::emptyLine();
-    RunLog::start();
+        log.line(u(headerLine));
+    log.emptyLine();
+    log.start();
     if (documents.empty()) {
-        RunLog::end();
-        return;
+        log.end();
+        return true;
     }
 
     // Blocks that can be referenced: documents 1 to n-1, the earliest of equal numbers.
@@ -155,6 +157,7 @@ void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element
     for (const Element& element : documents[0].elements)
         work.push_back({&element, element.quantity, -1});
     std::vector<Item> kept;
+    bool whole = true;
 
     // One forward scan: after a replacement everything before the current position is
     // already ordinary, so continuing there equals restarting from the first element.
@@ -171,31 +174,32 @@ void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element
         for (int node = item.chain; node >= 0 && !cycle; node = chains[node].parent)
             cycle = chains[node].block == block;
         if (cycle) {
-            RunLog::line(u("ERROR: Циклическое включение блока \"") + element.supplyDocument +
-                         u("\" в сборку \"") + element.decimalNumber +
-                         u("\"; содержимое блока не включается;"));
-            RunLog::markFailed();
+            log.error(u("Циклическое включение блока \"") + element.supplyDocument +
+                      u("\" в сборку \"") + element.decimalNumber +
+                      u("\"; содержимое блока не включается;"));
+            whole = false;
             kept.push_back(item);
             continue;
         }
         const quint32 copies = item.quantity;
-        RunLog::line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
-        RunLog::line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
-                     element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
-                     u(" экз."));
-        RunLog::line(u("   Содержимое блока будет включено в соответствующем количестве."));
+        log.line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
+        log.line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
+                 element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
+                 u(" экз."));
+        log.line(u("   Содержимое блока будет включено в соответствующем количестве."));
         if (copies != 0) {
             chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
             for (const Element& inner : documents[block].elements)
                 work.push_back({&inner, inner.quantity * copies, node});
         }
-        RunLog::emptyLine();
+        log.emptyLine();
     }
     purchased.reserve(purchased.size() + kept.size());
     for (const Item& item : kept) {
         purchased.push_back(*item.element);
         purchased.back().quantity = item.quantity;
     }
-    RunLog::end();
+    log.end();
+    return whole;
 }

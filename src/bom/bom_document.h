@@ -18,9 +18,11 @@ struct BomDocument {
 /// Reads the report of every entry into one document each, dropping excluded elements, and
 /// logs the reading section and the listing of every block. False as soon as a report
 /// cannot be opened.
-bool readBomDocuments(const std::vector<ProjectEntry>& entries,
+bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
                       std::vector<BomDocument>& documents);
 
 /// Builds the purchased list: the top-level document's elements with every block reference
 /// replaced by that block's elements times its quantity, at any depth. Logs each expansion.
-void expandBlocks(const std::vector<BomDocument>& documents, std::vector<Element>& purchased);
+/// False when a cyclic reference was met (logged, and left unexpanded).
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased);

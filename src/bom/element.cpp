@@ -8,8 +8,8 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void logBadLine(const char* message, const QString& line) {
-    RunLog::line(u("ERROR: ") + u(message) + line.trimmed() + QLatin1Char('}'));
+void logBadLine(RunLog& log, const char* message, const QString& line) {
+    log.error(u(message) + line.trimmed() + QLatin1Char('}'));
 }
 
 /// Letter combinations of designators that stay out of all documents (test points, fiducial
@@ -20,7 +20,8 @@ const QString kThreeBlanks = QStringLiteral("   ");
 
 }  // namespace
 
-Element::Element(const QString& line, const QString& blockDecimalNumber, BomFormat format) {
+Element::Element(const QString& line, const QString& blockDecimalNumber, BomFormat format,
+                 RunLog& log) {
     QChar separator;
     if (format == Pcad) {
         separator = QLatin1Char('@');
@@ -28,13 +29,13 @@ Element::Element(const QString& line, const QString& blockDecimalNumber, BomForm
         separator = QLatin1Char('\t');
     } else {
         // Not read at all: every text stays empty, the decimal number included.
-        logBadLine("Данный тип записи не поддерживается : {", line);
+        logBadLine(log, "Данный тип записи не поддерживается : {", line);
         status = Excluded;
         return;
     }
     decimalNumber = blockDecimalNumber;
     if (!line.contains(QLatin1Char('"'))) {
-        logBadLine("Неверный формат строки : {", line);
+        logBadLine(log, "Неверный формат строки : {", line);
         status = Excluded;
         return;
     }
@@ -52,17 +53,17 @@ Element::Element(const QString& line, const QString& blockDecimalNumber, BomForm
             refLetters += c;
     }
     if (position == size) {
-        logBadLine("Неожиданное окончание записи (1) : {", line);
+        logBadLine(log, "Неожиданное окончание записи (1) : {", line);
         return;
     }
     ++position;
     if (position == size) {
-        logBadLine("Неожиданное окончание записи (2) : {", line);
+        logBadLine(log, "Неожиданное окончание записи (2) : {", line);
         return;
     }
     const int quantityEnd = clean.indexOf(separator, position);
     if (quantityEnd < 0) {
-        logBadLine("Неожиданное окончание записи (3) : {", line);
+        logBadLine(log, "Неожиданное окончание записи (3) : {", line);
         return;
     }
     const QString quantityText = clean.mid(position, quantityEnd - position);

@@ -4,6 +4,8 @@
 
 #include "project/project_entry.h"
 
+class RunLog;
+
 /// Whether an element takes part in the documents.
 enum ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
 
@@ -30,8 +32,8 @@ class Element {
     /// An element with empty texts and zero numbers.
     Element() = default;
     /// Reads one report line (decoded, possibly ending in LF) of the given format; logs
-    /// malformed lines and sets `status`.
-    Element(const QString& line, const QString& blockDecimalNumber, BomFormat format);
+    /// malformed lines to `log` and sets `status`.
+    Element(const QString& line, const QString& blockDecimalNumber, BomFormat format, RunLog& log);
 
     /// Natural order: by refLetters.
     bool operator<(const Element& other) const { return refLetters < other.refLetters; }

@@ -115,32 +115,31 @@ QString similarityMessage(SimilarityLevel level) {
     return QString::fromUtf8(kMessages[level - 1]);
 }
 
-void checkSimilarity(const std::vector<Element>& purchased) {
-    RunLog::emptyLine();
+void checkSimilarity(RunLog& log, const std::vector<Element>& purchased) {
+    log.emptyLine();
     for (const char* header : kSimilarityHeader)
-        RunLog::line(QString::fromUtf8(header));
-    RunLog::start();
+        log.line(QString::fromUtf8(header));
+    log.start();
 
     SimilarPairs pairs(purchased);
     QString messages[kNameContained + 1];
     for (SimilarityLevel level = 1; level <= kNameContained; ++level)
-        messages[level] =
-            QStringLiteral("WARNING : ") + similarityMessage(level) + QStringLiteral(" :");
+        messages[level] = similarityMessage(level) + QStringLiteral(" :");
     const QString indent = QStringLiteral("    ");
     for (size_t i = 0; i < purchased.size(); ++i) {
         const std::vector<SimilarPair>& similar = pairs.of(i);
         if (similar.empty())
             continue;
-        const RunLog::Batch batch;  // the warnings of one element are written in one go
+        const RunLog::Batch batch(log);  // the warnings of one element are written in one go
         const QString first = indent + purchased[i].toLogText();
         for (const SimilarPair& pair : similar) {
-            RunLog::line(messages[pair.level]);
-            RunLog::line(first);
-            RunLog::line(indent + purchased[pair.other].toLogText());
-            RunLog::emptyLine();
+            log.warning(messages[pair.level]);
+            log.line(first);
+            log.line(indent + purchased[pair.other].toLogText());
+            log.emptyLine();
         }
     }
 
-    RunLog::end();
-    RunLog::emptyLine();
+    log.end();
+    log.emptyLine();
 }

@@ -6,6 +6,8 @@
 
 #include "bom/element.h"
 
+class RunLog;
+
 /// How alike two elements are: 0 the same component, 1 to 15 the stage and text where a
 /// likeness was found, 17 not alike.
 using SimilarityLevel = int;
@@ -40,4 +42,4 @@ QString similarityMessage(SimilarityLevel level);
 
 /// Logs a warning for every ordered pair of the purchased list that looks like two spellings
 /// of one component.
-void checkSimilarity(const std::vector<Element>& purchased);
+void checkSimilarity(RunLog& log, const std::vector<Element>& purchased);

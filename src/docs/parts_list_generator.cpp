@@ -40,37 +40,39 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 
 }  // namespace
 
-PartsListGenerator::PartsListGenerator(const QString& projectDir, const QString& canvasDir,
-                                       const BomDocument& document)
-    : elements_(document.elements),
+PartsListGenerator::PartsListGenerator(RunLog& log, const QString& projectDir,
+                                       const QString& canvasDir, const BomDocument& document)
+    : log_(log),
+      elements_(document.elements),
       designation_(document.elements.empty() ? document.decimalNumber
                                              : document.elements.front().decimalNumber),
       emitter_(
-          canvasDir, QStringLiteral("per_canvas.sch"),
+          log, canvasDir, QStringLiteral("per_canvas.sch"),
           projectDir + QStringLiteral("/../out/") + designation_ + QString::fromUtf8("ПЭ3.sch")) {}
 
-void PartsListGenerator::run() {
-    RunLog::emptyLine();
-    RunLog::banner();
-    RunLog::line(QString::fromUtf8(
+bool PartsListGenerator::run() {
+    log_.emptyLine();
+    log_.banner();
+    log_.line(QString::fromUtf8(
         "###           Генерация перечня элементов                             ###"));
-    RunLog::banner();
-    RunLog::emptyLine();
-    RunLog::start();
+    log_.banner();
+    log_.emptyLine();
+    log_.start();
     if (elements_.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
-        RunLog::line(
-            QString::fromUtf8("WARNING : Блок \"") + designation_ +
+        log_.warning(
+            QString::fromUtf8("Блок \"") + designation_ +
             QString::fromUtf8("\" не содержит элементов, перечень элементов не создаётся"));
-        RunLog::end();
-        return;
+        log_.end();
+        return true;
     }
     cursor_ = 0;
     sheetNumber_ = 1;
     while (cursor_ < elements_.size())
         emitter_.addSheet(buildSheet());
-    emitter_.write();
-    RunLog::end();
+    const bool written = emitter_.write();
+    log_.end();
+    return written;
 }
 
 QString PartsListGenerator::buildSheet() {
@@ -104,8 +106,8 @@ QString PartsListGenerator::buildSheet() {
         sheetEmpty = false;
         ++cursor_;
     }
-    SchematicEmitter::appendText(sheet, xDesignation, yDesignation, designation_, true);
-    SchematicEmitter::appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
+    emitter_.appendText(sheet, xDesignation, yDesignation, designation_, true);
+    emitter_.appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
     ++sheetNumber_;
     return sheet;
 }
@@ -116,7 +118,7 @@ void PartsListGenerator::writeGroupHeading(QString& row, const Element& element)
     const GroupHeading* heading = findGroupHeading(element.refLetters);
     if (!heading)
         return;
-    SchematicEmitter::appendText(row, heading->textX, currentY_, QString::fromUtf8(heading->text));
+    emitter_.appendText(row, heading->textX, currentY_, QString::fromUtf8(heading->text));
     SchematicEmitter::appendLine(row, heading->underlineX1, currentY_ - kUnderlineOffset,
                                  heading->underlineX2, currentY_ - kUnderlineOffset);
     currentY_ -= rowPitch;
@@ -132,13 +134,13 @@ void PartsListGenerator::writeRow(QString& row, const Element& element) {
     else if (element.quantity >= 3)
         designators += QStringLiteral("- ") + element.refLetters +
                        QString::number(element.refNumber + element.quantity - 1u);
-    SchematicEmitter::appendText(row, xDesignator, currentY_, designators);
-    SchematicEmitter::appendText(row, xName, currentY_, element.name);
-    SchematicEmitter::appendText(row, xSupplyDocument, currentY_, element.supplyDocument);
-    SchematicEmitter::appendText(row, xQuantity, currentY_, QString::number(element.quantity));
+    emitter_.appendText(row, xDesignator, currentY_, designators);
+    emitter_.appendText(row, xName, currentY_, element.name);
+    emitter_.appendText(row, xSupplyDocument, currentY_, element.supplyDocument);
+    emitter_.appendText(row, xQuantity, currentY_, QString::number(element.quantity));
     if (!element.explanation.isEmpty()) {
         currentY_ -= rowPitch;
-        SchematicEmitter::appendText(row, xExplanation, currentY_, element.explanation);
+        emitter_.appendText(row, xExplanation, currentY_, element.explanation);
     }
     currentY_ -= rowPitch;
 }

@@ -9,16 +9,20 @@
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
 
+class RunLog;
+
 /// Writes the parts list (ПЭ3) of one block: its elements in report order, grouped under
 /// headings by kind, laid out on the sheets of the canvas "per_canvas.sch".
 class PartsListGenerator {
   public:
     /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/
     /// beside `projectDir`, made from "per_canvas.sch" in `canvasDir`.
-    PartsListGenerator(const QString& projectDir, const QString& canvasDir,
+    PartsListGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
                        const BomDocument& document);
-    /// Lays out the rows on sheets and writes the document, with its run-log section.
-    void run();
+    /// Lays out the rows on sheets and writes the document, with its run-log section. False
+    /// when the document should have been written and was not written whole (a block without
+    /// elements gets no parts list by design: true).
+    bool run();
 
     /// y of the first row of every sheet.
     static constexpr int firstRowY = 270;
@@ -52,6 +56,7 @@ class PartsListGenerator {
     static constexpr int ySheetNumber = 7;
 
   private:
+    RunLog& log_;
     /// Builds one sheet from `cursor_` on, as far as it has room.
     QString buildSheet();
     /// Writes the blank separator row and, for known letters, the heading and its underline.

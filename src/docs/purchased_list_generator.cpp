@@ -20,25 +20,27 @@ constexpr int kTotalLineRise = 5;
 
 }  // namespace
 
-PurchasedListGenerator::PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
+PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const QString& projectDir,
+                                               const QString& canvasDir,
                                                std::vector<Element>& purchased,
                                                const QString& topDecimalNumber)
-    : purchased_(purchased),
+    : log_(log),
+      purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       projectDir_(projectDir),
       textListPath_(outPath(projectDir, topDecimalNumber, "ВП.txt")),
       orderListPath_(outPath(projectDir, topDecimalNumber, "ВП_для_заказа.txt")),
-      emitter_(canvasDir, QStringLiteral("vp_canvas.sch"),
+      emitter_(log, canvasDir, QStringLiteral("vp_canvas.sch"),
                outPath(projectDir, topDecimalNumber, "ВП.sch")) {}
 
-void PurchasedListGenerator::writeSheet() {
-    RunLog::emptyLine();
-    RunLog::banner();
-    RunLog::line(QString::fromUtf8(
+bool PurchasedListGenerator::writeSheet() {
+    log_.emptyLine();
+    log_.banner();
+    log_.line(QString::fromUtf8(
         "###                   Генерация ведомости покупных                    ###"));
-    RunLog::banner();
-    RunLog::emptyLine();
-    RunLog::start();
+    log_.banner();
+    log_.emptyLine();
+    log_.start();
 
     sortByLetters(purchased_);
     sortGroupsByName(purchased_);
@@ -50,16 +52,17 @@ void PurchasedListGenerator::writeSheet() {
     while (cursor_ < purchased_.size())
         buildSheet();
 
-    emitter_.write();
-    RunLog::end();
+    const bool written = emitter_.write();
+    log_.end();
+    return written;
 }
 
-void PurchasedListGenerator::writeTextList() {
-    writePurchasedListFile(textListPath_, purchasedTextList(purchased_));
+bool PurchasedListGenerator::writeTextList() {
+    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_));
 }
 
-void PurchasedListGenerator::writeOrderList() {
-    writePurchasedListFile(orderListPath_, purchasedOrderList(purchased_));
+bool PurchasedListGenerator::writeOrderList() {
+    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_));
 }
 
 int PurchasedListGenerator::lowestFreeY() const {
@@ -110,8 +113,8 @@ void PurchasedListGenerator::buildSheet() {
         firstEntry = false;
     }
 
-    SchematicEmitter::appendText(sheet, xDesignation, yDesignation, topDecimalNumber_, true);
-    SchematicEmitter::appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
+    emitter_.appendText(sheet, xDesignation, yDesignation, topDecimalNumber_, true);
+    emitter_.appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
     emitter_.addSheet(sheet);
     ++sheetNumber_;
 }
@@ -226,5 +229,5 @@ void PurchasedListGenerator::writeBlockColumns(const Element& element) {
 }
 
 void PurchasedListGenerator::writeText(int x, const QString& text) {
-    SchematicEmitter::appendText(entryText_, x, currentY_, text);
+    emitter_.appendText(entryText_, x, currentY_, text);
 }

@@ -8,20 +8,23 @@
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
 
+class RunLog;
+
 /// Writes the purchased-items list (ВП) of the whole project and its two text lists.
 /// Sorts and merges the driver's purchased list in place.
 class PurchasedListGenerator {
   public:
     /// The outputs go to ../out/ beside `projectDir`; the sheet file is made from
     /// "vp_canvas.sch" in `canvasDir`.
-    PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
+    PurchasedListGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
                            std::vector<Element>& purchased, const QString& topDecimalNumber);
-    /// Sorts and merges the list and writes the sheet file, with its run-log section.
-    void writeSheet();
+    /// Sorts and merges the list and writes the sheet file, with its run-log section. Each
+    /// writer returns false when its file was not written whole.
+    bool writeSheet();
     /// Writes the plain list "ВП.txt".
-    void writeTextList();
+    bool writeTextList();
     /// Writes the order list "ВП_для_заказа.txt".
-    void writeOrderList();
+    bool writeOrderList();
 
     /// The record text of every sheet built by writeSheet(), in sheet order.
     const QStringList& sheets() const { return emitter_.sheets(); }
@@ -31,6 +34,7 @@ class PurchasedListGenerator {
     const QString& orderListPath() const { return orderListPath_; }
 
   private:
+    RunLog& log_;
     /// Lays out one sheet from `cursor_` on and hands it to the emitter.
     void buildSheet();
     /// Writes the heading of the group that begins at `cursor_`, if its letters have one.

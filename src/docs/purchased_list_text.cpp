@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include "app/cp1251_codec.h"
 #include "app/files.h"
 #include "app/platform.h"
 #include "app/run_log.h"
@@ -21,7 +22,7 @@ QString u(const char* utf8) {
 }
 
 QByteArray encode(const QString& text) {
-    return RunLog::windows1251()->fromUnicode(text);
+    return windows1251()->fromUnicode(text);
 }
 
 }  // namespace
@@ -65,18 +66,17 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
     return encode(text);
 }
 
-void writePurchasedListFile(const QString& path, const QByteArray& content) {
+bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content) {
     files::AtomicFile file(platform::outputFileName(path));
     if (!file.open()) {
-        RunLog::line(u("ERROR: Не могу создать \"") + path + u("\" файл;"));
-        RunLog::markFailed();
-        return;
+        log.error(u("Не могу создать \"") + path + u("\" файл;"));
+        return false;
     }
     file.write(content);
-    RunLog::line(u("Создаём \"") + path + u("\" файл"));
-    if (!file.commit()) {
-        RunLog::line(u("ERROR: Не могу записать \"") + path + u("\" файл;"));
-        RunLog::markFailed();
-    }
-    RunLog::line(u("Закрываем \"") + path + u("\" файл"));
+    log.line(u("Создаём \"") + path + u("\" файл"));
+    const bool written = file.commit();
+    if (!written)
+        log.error(u("Не могу записать \"") + path + u("\" файл;"));
+    log.line(u("Закрываем \"") + path + u("\" файл"));
+    return written;
 }

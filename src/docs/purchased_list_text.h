@@ -7,6 +7,8 @@
 
 #include "bom/element.h"
 
+class RunLog;
+
 /// The plain list "ВП.txt": one TAB-separated line per element, Windows-1251, CR LF.
 QByteArray purchasedTextList(const std::vector<Element>& purchased);
 
@@ -15,5 +17,5 @@ QByteArray purchasedTextList(const std::vector<Element>& purchased);
 QByteArray purchasedOrderList(const std::vector<Element>& purchased);
 
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
-/// logged and marks the run failed, and leaves an earlier file as it was.
-void writePurchasedListFile(const QString& path, const QByteArray& content);
+/// logged and leaves an earlier file as it was. False when the file was not written whole.
+bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content);

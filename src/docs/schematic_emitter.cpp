@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/cp1251_codec.h"
 #include "app/files.h"
 #include "app/platform.h"
 #include "app/run_log.h"
@@ -203,8 +204,7 @@ void addSheetForms(QList<QByteArray>& lines, int sheetCount) {
 
 /// Appends a sheet block in Windows-1251 with CR LF line ends.
 void appendBlock(QByteArray& output, const QString& block) {
-    QTextCodec* codec = RunLog::codec ? RunLog::codec : RunLog::windows1251();
-    const QByteArray bytes = codec->fromUnicode(block);
+    const QByteArray bytes = windows1251()->fromUnicode(block);
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
     while (at < end) {
@@ -261,13 +261,15 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
 
 }  // namespace
 
-SchematicEmitter::SchematicEmitter(const QString& canvasDir, const QString& canvasName,
+SchematicEmitter::SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
                                    const QString& outputPath)
-    : canvasName_(canvasName),
+    : log_(log),
+      canvasName_(canvasName),
       canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
       outputPath_(outputPath) {}
 
-void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text, bool large) {
+void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text,
+                                  bool large) const {
     // Appended piece by piece: blocks grow by many thousand records.
     block += QLatin1String("(text (pt ");
     appendNumber(block, x);
@@ -279,9 +281,9 @@ void SchematicEmitter::appendText(QString& block, int x, int y, const QString& t
                    : QLatin1String(" (textStyleRef \"GostB-12\"))\n");
 }
 
-void SchematicEmitter::appendString(QString& block, const QString& text) {
+void SchematicEmitter::appendString(QString& block, const QString& text) const {
     if (pcadstring::append(block, text) > 0) {
-        RunLog::line(QString::fromUtf8("WARNING : Текст \"") + text +
+        log_.warning(QString::fromUtf8("Текст \"") + text +
                      QString::fromUtf8("\" содержит двойную кавычку; в документ она записана как "
                                        "\\\", но прочтёт ли P-CAD её так, не проверено; замените "
                                        "её на « »;"));
@@ -303,40 +305,37 @@ void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, dou
 bool SchematicEmitter::write() {
     QByteArray canvas;
     if (!files::readTextFile(platform::canvasFileName(canvasPath_), canvas)) {
-        RunLog::line(QString::fromUtf8("ERROR: Не могу открыть \"") + canvasName_ +
-                     QString::fromUtf8("\" файл"));
-        RunLog::markFailed();
+        log_.error(QString::fromUtf8("Не могу открыть \"") + canvasName_ +
+                   QString::fromUtf8("\" файл"));
         return false;
     }
-    RunLog::line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
+    log_.line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
 
     files::AtomicFile output(platform::outputFileName(outputPath_));
     if (!output.open()) {
-        RunLog::line(QString::fromUtf8("ERROR: Не могу создать \"") + outputPath_ +
-                     cannotCreateEnding(canvasName_));
-        RunLog::markFailed();
+        log_.error(QString::fromUtf8("Не могу создать \"") + outputPath_ +
+                   cannotCreateEnding(canvasName_));
         return false;
     }
-    RunLog::line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
+    log_.line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
     int placed = 0;
     output.write(copyWithSheets(canvas, sheets_, placed));
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
-    if (placed < sheets_.size()) {
-        RunLog::markFailed();
-        RunLog::line(QString::fromUtf8("ERROR: В \"") + canvasName_ +
-                     QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
-                                       "%2 документа \"")
-                         .arg(placed + 1)
-                         .arg(sheets_.size()) +
-                     outputPath_ + QString::fromUtf8("\" не записаны;"));
+    const bool complete = placed == sheets_.size();
+    if (!complete) {
+        log_.error(QString::fromUtf8("В \"") + canvasName_ +
+                   QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
+                                     "%2 документа \"")
+                       .arg(placed + 1)
+                       .arg(sheets_.size()) +
+                   outputPath_ + QString::fromUtf8("\" не записаны;"));
     }
     const bool written = output.commit();
     if (!written) {
-        RunLog::line(QString::fromUtf8("ERROR: Не могу записать \"") + outputPath_ +
-                     QString::fromUtf8("\" файл;"));
-        RunLog::markFailed();
+        log_.error(QString::fromUtf8("Не могу записать \"") + outputPath_ +
+                   QString::fromUtf8("\" файл;"));
     }
-    RunLog::line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
-    RunLog::line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
-    return written;
+    log_.line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
+    log_.line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
+    return written && complete;
 }

@@ -50,8 +50,9 @@ const FirstSheetRecord kFirstSheet[] = {
 };
 
 /// Appends a section title at row `y` with its underline just below the text.
-void appendSectionTitle(QString& block, int y, const SectionTitle& title) {
-    SchematicEmitter::appendText(block, L::xSectionTitle, y, u(title.text));
+void appendSectionTitle(const SchematicEmitter& emitter, QString& block, int y,
+                        const SectionTitle& title) {
+    emitter.appendText(block, L::xSectionTitle, y, u(title.text));
     SchematicEmitter::appendLine(block, L::xSectionTitle - 2, y - 0.3,
                                  L::xSectionTitle + title.underlineLength, y - 0.3);
 }
@@ -76,24 +77,27 @@ int designatorCount(const SpecificationGroup& group) {
 
 }  // namespace
 
-SpecificationGenerator::SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
+SpecificationGenerator::SpecificationGenerator(RunLog& log, const QString& projectDir,
+                                               const QString& canvasDir,
                                                const BomDocument& document)
-    : decimalNumber_(document.decimalNumber),
+    : log_(log),
+      decimalNumber_(document.decimalNumber),
       elements_(document.elements),
-      emitter_(canvasDir, QStringLiteral("sp_canvas.sch"),
+      emitter_(log, canvasDir, QStringLiteral("sp_canvas.sch"),
                projectDir + QStringLiteral("/../out/") + document.decimalNumber +
                    QStringLiteral(".sch")) {}
 
-void SpecificationGenerator::run() {
-    RunLog::emptyLine();
-    RunLog::banner();
-    RunLog::line(u("###                   Генерация спецификации                          ###"));
-    RunLog::banner();
-    RunLog::emptyLine();
-    RunLog::start();
+bool SpecificationGenerator::run() {
+    log_.emptyLine();
+    log_.banner();
+    log_.line(u("###                   Генерация спецификации                          ###"));
+    log_.banner();
+    log_.emptyLine();
+    log_.start();
     layOutSheets();
-    emitter_.write();
-    RunLog::end();
+    const bool written = emitter_.write();
+    log_.end();
+    return written;
 }
 
 void SpecificationGenerator::layOutSheets() {
@@ -120,9 +124,9 @@ void SpecificationGenerator::writeFirstSheet() {
     for (const FirstSheetRecord& record : kFirstSheet) {
         y -= record.rowsDown * L::rowPitch;
         if (record.title)
-            appendSectionTitle(block, y, *record.title);
+            appendSectionTitle(emitter_, block, y, *record.title);
         else
-            SchematicEmitter::appendText(block, record.x, y, u(record.text));
+            emitter_.appendText(block, record.x, y, u(record.text));
     }
     emitter_.addSheet(block);
     sheetNumber_ = 2;
@@ -134,7 +138,7 @@ void SpecificationGenerator::buildSheet() {
     sheetOpen_ = true;
     currentY_ -= L::rowPitch;
     if (sheetNumber_ == 2) {
-        appendSectionTitle(block, currentY_, kOtherItems);
+        appendSectionTitle(emitter_, block, currentY_, kOtherItems);
         currentY_ -= 2 * L::rowPitch;
     }
     while (sheetOpen_) {
@@ -160,9 +164,8 @@ void SpecificationGenerator::buildSheet() {
                 break;
         }
     }
-    SchematicEmitter::appendText(block, L::xDesignation, L::yDesignation, decimalNumber_, true);
-    SchematicEmitter::appendText(block, L::xSheetNumber, L::ySheetNumber,
-                                 QString::number(sheetNumber_));
+    emitter_.appendText(block, L::xDesignation, L::yDesignation, decimalNumber_, true);
+    emitter_.appendText(block, L::xSheetNumber, L::ySheetNumber, QString::number(sheetNumber_));
     emitter_.addSheet(block);
     ++sheetNumber_;
 }
@@ -250,18 +253,18 @@ void SpecificationGenerator::writeEntry(QString& block) {
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    SchematicEmitter::appendText(block, L::xPosition, firstRowY, QString::number(positionNumber_));
-    SchematicEmitter::appendText(block, L::xName, y0, element.name);
+    emitter_.appendText(block, L::xPosition, firstRowY, QString::number(positionNumber_));
+    emitter_.appendText(block, L::xName, y0, element.name);
     if (hasExplanation)
-        SchematicEmitter::appendText(block, L::xExplanation, y0 - L::rowPitch, element.explanation);
+        emitter_.appendText(block, L::xExplanation, y0 - L::rowPitch, element.explanation);
     if (extraRow == 1) {
         const int supplyRows = hasExplanation ? 2 : 1;
-        SchematicEmitter::appendText(block, L::xSupplyDocument, y0 - supplyRows * L::rowPitch,
-                                     element.supplyDocument);
+        emitter_.appendText(block, L::xSupplyDocument, y0 - supplyRows * L::rowPitch,
+                            element.supplyDocument);
     }
     if (entryState_ != ContinueGroup)
-        SchematicEmitter::appendText(block, L::xQuantity, firstRowY,
-                                     QString::number(designatorCount(group)));
+        emitter_.appendText(block, L::xQuantity, firstRowY,
+                            QString::number(designatorCount(group)));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {
@@ -273,7 +276,7 @@ void SpecificationGenerator::writeEntry(QString& block) {
             }
             if (currentRun_ + 1 < group.size())
                 text += QLatin1Char(',');
-            SchematicEmitter::appendText(block, L::xNote, currentY_ + extraRow * L::rowPitch, text);
+            emitter_.appendText(block, L::xNote, currentY_ + extraRow * L::rowPitch, text);
             ++k;
             currentY_ -= L::rowPitch;
             ++currentRun_;
@@ -301,13 +304,12 @@ void SpecificationGenerator::writeEntry(QString& block) {
 void SpecificationGenerator::writeKindWord(QString& block, const Element& element) {
     const SpecificationKind kind = specificationKind(element.refLetters);
     if (!kind.kindWord.isEmpty())
-        SchematicEmitter::appendText(block, kind.x, currentY_, kind.kindWord);
+        emitter_.appendText(block, kind.x, currentY_, kind.kindWord);
     currentY_ -= L::rowPitch;  // a kind outside the table keeps its row, blank
 }
 
 void SpecificationGenerator::writeGroupHeading(QString& block, const Element& element) {
     const SpecificationKind kind = specificationKind(element.refLetters);
-    SchematicEmitter::appendText(block, kind.x, currentY_,
-                                 kind.headingWord + element.supplyDocument);
+    emitter_.appendText(block, kind.x, currentY_, kind.headingWord + element.supplyDocument);
     currentY_ -= 2 * L::rowPitch;
 }

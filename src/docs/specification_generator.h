@@ -10,16 +10,19 @@
 #include "docs/schematic_emitter.h"
 #include "docs/specification_grouping.h"
 
+class RunLog;
+
 /// Writes the specification of one block: sheet 1 with its fixed rows, then the section
 /// "Прочие изделия" with one numbered entry per group of identical components.
 class SpecificationGenerator {
   public:
     /// The output is "<decimal number>.sch" in ../out/ beside `projectDir`, made from
     /// "sp_canvas.sch" in `canvasDir`.
-    SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
+    SpecificationGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
                            const BomDocument& document);
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
-    void run();
+    /// False when the document was not written whole.
+    bool run();
     /// Groups the elements and builds every sheet text in memory, without any file or log line.
     void layOutSheets();
     /// The sheet texts built so far, sheet 1 first.
@@ -28,6 +31,7 @@ class SpecificationGenerator {
     const QString& outputPath() const { return emitter_.outputPath(); }
 
   private:
+    RunLog& log_;
     /// What the sheet builder does next; survives from one sheet to the next.
     enum EntryState {
         FirstGroup = 0,         ///< The first group is still to be placed.

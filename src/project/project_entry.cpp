@@ -3,6 +3,7 @@
 #include <QRegExp>
 #include <QTextCodec>
 
+#include "app/cp1251_codec.h"
 #include "app/encoding_check.h"
 #include "app/files.h"
 #include "app/run_log.h"
@@ -67,9 +68,8 @@ const QRegExp& forbiddenInDecimalNumber() {
     return pattern;
 }
 
-void logUnexpectedEnd(const QString& line) {
-    RunLog::line(u("ERROR: Неожиданное окончание записи : \"") + line +
-                 u("\" Проверьте знаки '\"' "));
+void logUnexpectedEnd(RunLog& log, const QString& line) {
+    log.error(u("Неожиданное окончание записи : \"") + line + u("\" Проверьте знаки '\"' "));
 }
 
 /// Reads the next double-quoted field from `position`; false when the line ends first or
@@ -94,40 +94,40 @@ QString ProjectEntry::toString() const {
     return bomPath + QStringLiteral(" = ") + decimalNumber;
 }
 
-bool ProjectEntry::parse(const QString& projectDir, const QString& line) {
+bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& line) {
     int position = 0;
     QString path;
     if (!readField(line, position, path, false)) {
-        logUnexpectedEnd(line);
+        logUnexpectedEnd(log, line);
         return false;
     }
     bomPath = projectDir + QLatin1Char('/') + path;
     fileInfo = QFileInfo(bomPath);
     if (fileInfo.suffix() != QLatin1String("bom")) {
-        RunLog::line(u("ERROR: Файлы с расширением отличным от .bom : \"") + bomPath +
-                     u("\" не поддерживаются"));
+        log.error(u("Файлы с расширением отличным от .bom : \"") + bomPath +
+                  u("\" не поддерживаются"));
         return false;
     }
     if (fileInfo.baseName().isEmpty()) {
-        RunLog::line(u("ERROR: Файлы : \"") + bomPath + u("\" не содержит имени"));
+        log.error(u("Файлы : \"") + bomPath + u("\" не содержит имени"));
         return false;
     }
     if (!readField(line, position, decimalNumber, false)) {
-        logUnexpectedEnd(line);
+        logUnexpectedEnd(log, line);
         return false;
     }
     if (decimalNumber.isEmpty()) {
-        RunLog::line(u("ERROR: В записи : \"") + line + u("\" нет децимального номера"));
+        log.error(u("В записи : \"") + line + u("\" нет децимального номера"));
         return false;
     }
     if (forbiddenInDecimalNumber().indexIn(decimalNumber) >= 0) {
-        RunLog::line(u("ERROR: Децимальный номер : \"") + decimalNumber +
-                     u("\" содержит недопустимые символы"));
+        log.error(u("Децимальный номер : \"") + decimalNumber +
+                  u("\" содержит недопустимые символы"));
         return false;
     }
     QString word;
     if (!readField(line, position, word, true)) {
-        logUnexpectedEnd(line);
+        logUnexpectedEnd(log, line);
         return false;
     }
     if (word == QLatin1String("pcad")) {
@@ -139,38 +139,38 @@ bool ProjectEntry::parse(const QString& projectDir, const QString& line) {
         return true;
     }
     format = Unsupported;
-    RunLog::line(u("ERROR: Неизвестный формат файла : \"") + word + u("\" в строчке : \"") + line +
-                 QLatin1Char('"'));
+    log.error(u("Неизвестный формат файла : \"") + word + u("\" в строчке : \"") + line +
+              QLatin1Char('"'));
     return false;
 }
 
-bool readProjectFile(const QString& projectPath, std::vector<ProjectEntry>& entries) {
+bool readProjectFile(RunLog& log, const QString& projectPath, std::vector<ProjectEntry>& entries) {
     QByteArray content;
     if (!files::readTextFile(projectPath, content)) {
-        RunLog::line(u("ERROR: Не могу открыть \"") + projectPath + u("\" файл;"));
+        log.error(u("Не могу открыть \"") + projectPath + u("\" файл;"));
         return false;
     }
-    RunLog::line(u("Открываем \"") + projectPath + u("\" файл;"));
-    encoding::warnIfUtf8(projectPath, content);
-    RunLog::emptyLine();
+    log.line(u("Открываем \"") + projectPath + u("\" файл;"));
+    encoding::warnIfUtf8(log, projectPath, content);
+    log.emptyLine();
     for (const char* helpLine : kProjectFileHelp)
-        RunLog::line(u(helpLine));
-    RunLog::emptyLine();
-    RunLog::start();
+        log.line(u(helpLine));
+    log.emptyLine();
+    log.start();
 
     const QString projectDir = QFileInfo(projectPath).absolutePath();
     files::LineReader reader(content);
     QByteArray bytes;
     while (reader.next(bytes)) {
-        const QString line = RunLog::codec->toUnicode(bytes);
+        const QString line = windows1251()->toUnicode(bytes);
         if (!line.contains(QLatin1Char('.')) || line.contains(QLatin1Char('#')))
             continue;
         ProjectEntry entry;
-        if (entry.parse(projectDir, line))
+        if (entry.parse(log, projectDir, line))
             entries.push_back(entry);
     }
     for (const ProjectEntry& entry : entries)
-        RunLog::line(entry.toString());
-    RunLog::end();
+        log.line(entry.toString());
+    log.end();
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class RunLog;
+
 /// Report format named by the third field of a project line.
 enum BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
 
@@ -24,9 +26,9 @@ class ProjectEntry {
     QString toString() const;
     /// Parses one decoded line (keeping its line end); logs an error and returns false when
     /// the line is not a valid entry.
-    bool parse(const QString& projectDir, const QString& line);
+    bool parse(RunLog& log, const QString& projectDir, const QString& line);
 };
 
 /// Reads the project file: logs its section and appends the accepted entries in line order.
 /// False only when the file cannot be opened.
-bool readProjectFile(const QString& projectPath, std::vector<ProjectEntry>& entries);
+bool readProjectFile(RunLog& log, const QString& projectPath, std::vector<ProjectEntry>& entries);

@@ -92,10 +92,10 @@ const char kProjectText[] = "# Блок управления\n\"./r.bom\" \"АБ
 TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
     writeProject(QByteArray("\xEF\xBB\xBF") + kProjectText, kReportText);
     std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(readProjectFile(path("p.do"), entries));
+    ASSERT_TRUE(readProjectFile(log_, path("p.do"), entries));
     ASSERT_EQ(entries.size(), 1u);
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 2u);
     // Read as Windows-1251: the UTF-8 bytes of "Р1" give other letters.
     EXPECT_EQ(documents[0].elements[1].name, fromCp1251(QByteArray("Р1-12-0,125-10 кОм±5%-М")));
@@ -113,9 +113,9 @@ TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
 TEST_F(Utf8Warning, NoWarningForWindows1251Files) {
     writeProject(cp1251(u(kProjectText)), cp1251(u(kReportText)));
     std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(readProjectFile(path("p.do"), entries));
+    ASSERT_TRUE(readProjectFile(log_, path("p.do"), entries));
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].elements[1].name, u("Р1-12-0,125-10 кОм±5%-М"));
     EXPECT_TRUE(log_.lines().filter(QStringLiteral("WARNING")).isEmpty());

@@ -80,10 +80,9 @@ TEST(ExpandBlocks, ReplacesABlockByItsContentsTimesItsQuantity) {
     };
     LogCapture log;
     std::vector<Element> purchased;
-    expandBlocks(documents, purchased);
+    EXPECT_TRUE(expandBlocks(log, documents, purchased));
     EXPECT_EQ(summary(purchased), items({"R1x2@T", "C1x3@B.1", "C2x12@B.1"}));
     EXPECT_EQ(body(log), expansion("T", "Модуль", "B.1", 3));
-    EXPECT_FALSE(RunLog::failed());
 
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 1 + 9 + 1 + 1 + 4 + 1);
@@ -105,7 +104,7 @@ TEST(ExpandBlocks, NestedBlocksMultiplyAtEveryLevel) {
     };
     LogCapture log;
     std::vector<Element> purchased;
-    expandBlocks(documents, purchased);
+    expandBlocks(log, documents, purchased);
     EXPECT_EQ(summary(purchased), items({"R1x1@T", "X1x5@B.1", "X1x10@B.1"}));
     EXPECT_EQ(body(log), expansion("T", "A", "A.1", 1) + expansion("T", "A", "A.1", 2) +
                              expansion("A.1", "B", "B.1", 5) + expansion("A.1", "B", "B.1", 10));
@@ -119,7 +118,7 @@ TEST(ExpandBlocks, DocumentsThemselvesStayUnchanged) {
     const std::vector<BomDocument> before = documents;
     LogCapture log;
     std::vector<Element> purchased;
-    expandBlocks(documents, purchased);
+    expandBlocks(log, documents, purchased);
     EXPECT_EQ(summary(documents[0].elements), summary(before[0].elements));
     EXPECT_EQ(summary(documents[1].elements), summary(before[1].elements));
 }
@@ -184,10 +183,9 @@ TEST(ExpandBlocks, CasesOfReferences) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         std::vector<Element> purchased;
-        expandBlocks(c.documents, purchased);
+        EXPECT_TRUE(expandBlocks(log, c.documents, purchased));
         EXPECT_EQ(summary(purchased), c.purchased);
         EXPECT_EQ(body(log), c.log);
-        EXPECT_FALSE(RunLog::failed());
     }
 }
 
@@ -226,10 +224,10 @@ TEST(ExpandBlocks, ACycleIsReportedOnceAndKeptAsAnOrdinaryItem) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         std::vector<Element> purchased;
-        expandBlocks(c.documents, purchased);
+        // A cycle leaves the purchased list incomplete.
+        EXPECT_FALSE(expandBlocks(log, c.documents, purchased));
         EXPECT_EQ(summary(purchased), c.purchased);
         EXPECT_EQ(body(log), c.log);
-        EXPECT_TRUE(RunLog::failed());
     }
 }
 
@@ -252,7 +250,7 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
 
     LogCapture log;
     std::vector<Element> purchased;
-    expandBlocks(documents, purchased);
+    EXPECT_TRUE(expandBlocks(log, documents, purchased));
     ASSERT_EQ(purchased.size(), 1u);
     EXPECT_EQ(purchased[0].refLetters, QStringLiteral("X"));
     quint32 expected = 1;
@@ -260,7 +258,6 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
         expected *= 3u;
     EXPECT_EQ(purchased[0].quantity, expected);
     EXPECT_EQ(body(log).size(), 4 * depth);
-    EXPECT_FALSE(RunLog::failed());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(ReadBomDocuments, ReadsEveryReportAndListsTheBlocks) {
                {u("\"DA1\"\t\"1\"\t\"Стабилизатор\\LM2596S-5.0\\TI\""), QString()}),
     };
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents.size(), 2u);
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].decimalNumber, u("АБВГ.469135.001"));
@@ -116,7 +116,7 @@ TEST_F(ReadBomDocuments, DropsReservedDesignatorsWithARemovalLine) {
                 u("\"UNUZED1\"@\"1\"@\"\\1564ЛА3\\ТУ\""), u("\"1\"@\"1\"@\"\\Контакт\\\""),
                 u("Bill of materials"), u("\"DD1\"@\"1\"@\"\\1564ЛА3\\ТУ\"")})};
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents.size(), 1u);
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].elements[0].refLetters, QStringLiteral("COMPO"));
@@ -146,7 +146,7 @@ TEST_F(ReadBomDocuments, KeepsTheReportOrderAndMalformedRecords) {
                {QStringLiteral("\"R10\"\t\"1\"\t\"\\a\\b\""), QStringLiteral("\"C3\""),
                 QStringLiteral("\"R2\"\t\"1\"\t\"\\a\\b\"")})};
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 3u);
     EXPECT_EQ(documents[0].elements[0].designator(), QStringLiteral("R10"));
     EXPECT_EQ(documents[0].elements[1].designator(), QStringLiteral("C0"));
@@ -165,7 +165,7 @@ TEST_F(ReadBomDocuments, AnEmptyReportGivesAnEmptyDocumentNamedByItsEntry) {
         report("c.bom", "C.3", Ad, {QStringLiteral("\"KT1\"\t\"1\"\t\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(entries, documents));
+    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents.size(), 3u);
     EXPECT_TRUE(documents[1].elements.empty());
     EXPECT_EQ(documents[1].decimalNumber, QStringLiteral("B.2"));
@@ -186,7 +186,7 @@ TEST_F(ReadBomDocuments, StopsAtAReportThatCannotBeOpened) {
         report("c.bom", "C.3", Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
-    EXPECT_FALSE(readBomDocuments(entries, documents));
+    EXPECT_FALSE(readBomDocuments(log_, entries, documents));
     EXPECT_EQ(documents.size(), 1u);
     const QStringList lines = log_.lines();
     EXPECT_EQ(lines.mid(lines.size() - 3),
@@ -197,7 +197,7 @@ TEST_F(ReadBomDocuments, StopsAtAReportThatCannotBeOpened) {
 
 TEST_F(ReadBomDocuments, NoEntriesGiveTwoEmptySections) {
     std::vector<BomDocument> documents;
-    EXPECT_TRUE(readBomDocuments({}, documents));
+    EXPECT_TRUE(readBomDocuments(log_, {}, documents));
     EXPECT_TRUE(documents.empty());
     const QStringList b = body();
     EXPECT_EQ(b.first(), QStringLiteral("START {"));

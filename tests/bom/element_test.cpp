@@ -119,7 +119,7 @@ TEST(ElementFromLine, ReadsEveryFieldOrReportsTheLine) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        const Element e(u(c.line), u(kBlock), c.format);
+        const Element e(u(c.line), u(kBlock), c.format, log);
         EXPECT_EQ(e.status, c.status);
         EXPECT_EQ(e.refLetters, u(c.refLetters));
         EXPECT_EQ(e.refNumber, c.refNumber);
@@ -135,7 +135,7 @@ TEST(ElementFromLine, ReadsEveryFieldOrReportsTheLine) {
 
 TEST(ElementFromLine, AnUnsupportedFormatIsReportedAndExcluded) {
     LogCapture log;
-    const Element e(u(" \"C1\"@\"1\"@\"\\a\\b\"\n"), u(kBlock), Unsupported);
+    const Element e(u(" \"C1\"@\"1\"@\"\\a\\b\"\n"), u(kBlock), Unsupported, log);
     EXPECT_EQ(e.status, Excluded);
     EXPECT_EQ(e.quantity, 0u);
     EXPECT_EQ(e.refNumber, 0u);

@@ -144,14 +144,14 @@ const char kHeader[] =
 
 TEST(CheckSimilarity, OneElementGivesOnlyTheFrame) {
     LogCapture log;
-    checkSimilarity({element("C", "К10-17", "", "ТУ")});
+    checkSimilarity(log, {element("C", "К10-17", "", "ТУ")});
     EXPECT_EQ(log.text(), u(kHeader) + u("} END \n\n"));
-    EXPECT_EQ(RunLog::warningLines(), 0);
+    EXPECT_EQ(log.log().warningLines(), 0);
 }
 
 TEST(CheckSimilarity, EmptyListGivesOnlyTheFrame) {
     LogCapture log;
-    checkSimilarity({});
+    checkSimilarity(log, std::vector<Element>());
     EXPECT_EQ(log.text(), u(kHeader) + u("} END \n\n"));
 }
 
@@ -163,7 +163,7 @@ TEST(CheckSimilarity, WarnsForEveryOrderedPairInListOrder) {
         element("VD", "КД522Б", "", "дР3.362.029ТУ", "АБВГ.468000.001", 4),  // not alike
     };
     LogCapture log;
-    checkSimilarity(purchased);
+    checkSimilarity(log, purchased);
     const char* const first = "    R\tС2-33Н-0,25      ОЖ0.467.093ТУ   АБВГ.468000.001   2";
     const char* const second = "    R\tС2-33Н-0,25      ОЖ0.467.093ТУ   АБВГ.468000.002   3";
     const char* const third = "    R\tС2-33Н-0.25      ОЖ0.467.093ТУ   АБВГ.468000.001   1";
@@ -177,7 +177,7 @@ TEST(CheckSimilarity, WarnsForEveryOrderedPairInListOrder) {
                              warning + u(third) + u("\n") + u(second) + u("\n\n") +  // (2, 1)
                              u("} END \n\n");
     EXPECT_EQ(log.text(), expected);
-    EXPECT_EQ(RunLog::warningLines(), 4);
+    EXPECT_EQ(log.log().warningLines(), 4);
 }
 
 TEST(CheckSimilarity, EmptyNameDrawsWarningsAgainstOtherNames) {
@@ -187,9 +187,9 @@ TEST(CheckSimilarity, EmptyNameDrawsWarningsAgainstOtherNames) {
         element("R", "С2-33Н", "", ""),
     };
     LogCapture log;
-    checkSimilarity(purchased);
+    checkSimilarity(log, purchased);
     // (0,1), (0,2), (1,0), (2,0): the two named elements are not alike.
-    EXPECT_EQ(RunLog::warningLines(), 4);
+    EXPECT_EQ(log.log().warningLines(), 4);
     const QStringList lines = log.lines();
     const int firstWarning = lines.indexOf(u("START {")) + 1;
     EXPECT_EQ(lines[firstWarning + 1], u("    C\t         АБВГ.468000.001   1"));

@@ -90,8 +90,9 @@ class PartsListTest : public ::testing::Test {
         BomDocument document;
         document.decimalNumber = QString::fromUtf8(kBlock);
         document.elements = elements;
-        PartsListGenerator generator(folder_.projectDir(), ProjectFolder::canvasDir(), document);
-        generator.run();
+        PartsListGenerator generator(log_, folder_.projectDir(), ProjectFolder::canvasDir(),
+                                     document);
+        written_ = generator.run();
         return sheetsOf(readFile(output()));
     }
 
@@ -129,6 +130,8 @@ class PartsListTest : public ::testing::Test {
     }
 
     LogCapture log_;
+    /// What the last run of the generator returned.
+    bool written_ = false;
     ProjectFolder folder_;
 };
 
@@ -320,7 +323,7 @@ TEST_F(PartsListTest, LogSectionOfAWrittenDocument) {
                   QString::fromUtf8("Закрываем \"%1\" файл").arg(canvasPath),
                   QStringLiteral("} END "),
               }));
-    EXPECT_FALSE(RunLog::failed());
+    EXPECT_TRUE(written_);
 }
 
 TEST_F(PartsListTest, BlockWithoutElementsGetsOnlyAWarning) {
@@ -333,7 +336,7 @@ TEST_F(PartsListTest, BlockWithoutElementsGetsOnlyAWarning) {
                            QString::fromUtf8("WARNING : Блок \"АБВГ.468332.001\" не содержит "
                                              "элементов, перечень элементов не создаётся"),
                            QStringLiteral("} END ")}));
-    EXPECT_FALSE(RunLog::failed());
+    EXPECT_TRUE(written_);  // no parts list is due
     EXPECT_TRUE(QDir(folder_.out()).isEmpty());
 }
 
@@ -343,7 +346,7 @@ TEST_F(PartsListTest, MissingCanvasFailsTheRunAndWritesNothing) {
     EXPECT_TRUE(
         log_.lines().contains(QString::fromUtf8("ERROR: Не могу открыть \"per_canvas.sch\" файл")));
     EXPECT_EQ(log_.lines().last(), QStringLiteral("} END "));
-    EXPECT_TRUE(RunLog::failed());
+    EXPECT_FALSE(written_);
     EXPECT_TRUE(QDir(folder_.out()).isEmpty());
 }
 
@@ -354,7 +357,7 @@ TEST_F(PartsListTest, OutputThatIsADirectoryFailsTheRun) {
                                       folder_.projectDir() + QStringLiteral("/../out/") +
                                       QString::fromUtf8(kBlock) +
                                       QString::fromUtf8("ПЭ3.sch\" файл")));
-    EXPECT_TRUE(RunLog::failed());
+    EXPECT_FALSE(written_);
 }
 
 }  // namespace

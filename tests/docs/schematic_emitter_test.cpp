@@ -32,9 +32,11 @@ TEST(SchematicRecords, TextRecords) {
         {110, 262, "", false, "(text (pt 110 262) \"\" (textStyleRef \"GostB-12\"))\n"},
         {199, 7, "12", false, "(text (pt 199 7) \"12\" (textStyleRef \"GostB-12\"))\n"},
     };
+    LogCapture log;
+    const SchematicEmitter emitter(log, QString(), QString(), QString());
     for (const TextCase& c : cases) {
         QString block;
-        SchematicEmitter::appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large);
+        emitter.appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large);
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.record;
     }
 }
@@ -59,8 +61,9 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
     };
     for (const EscapeCase& c : cases) {
         LogCapture log;
+        const SchematicEmitter emitter(log, QString(), QString(), QString());
         QString block;
-        SchematicEmitter::appendText(block, 110, 262, QString::fromUtf8(c.text));
+        emitter.appendText(block, 110, 262, QString::fromUtf8(c.text));
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.text;
         EXPECT_EQ(log.lines(),
                   c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList())
@@ -104,13 +107,14 @@ class FailingWrites {
 class SchematicEmitterTest : public ::testing::Test {
   protected:
     /// Writes the canvas, emits the sheets with it and returns the output's bytes.
-    QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets) {
+    /// `whole`: whether the document is expected to be written whole.
+    QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets, bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        SchematicEmitter emitter(ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
+        SchematicEmitter emitter(log_, ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
                                  output());
         for (const QString& sheet : sheets)
             emitter.addSheet(sheet);
-        EXPECT_TRUE(emitter.write());
+        EXPECT_EQ(emitter.write(), whole);
         return readFile(output());
     }
     QString output() const { return folder_.out() + QStringLiteral("/doc.sch"); }
@@ -167,12 +171,10 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
          "(sheet \"A\"\r\n(fieldSetRef)\r\nB1\r\n"},
     };
     for (const CopyCase& c : cases) {
-        RunLog::reset();
-        EXPECT_EQ(copyCanvas(c.canvas, blocks(c.sheets)), c.expected) << c.what;
         // A sheet left out for want of a marker line leaves the document incomplete.
         const bool allPlaced =
             c.sheets == 0 || c.expected.contains("B" + QByteArray::number(c.sheets) + "\r\n");
-        EXPECT_EQ(RunLog::failed(), !allPlaced) << c.what;
+        EXPECT_EQ(copyCanvas(c.canvas, blocks(c.sheets), allPlaced), c.expected) << c.what;
     }
 }
 
@@ -248,7 +250,8 @@ TEST_F(SchematicEmitterTest, SheetFormWithoutSheetNumberCountsFromTheMarkerLines
 
 TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
     QString block;
-    SchematicEmitter::appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
+    const SchematicEmitter records(log_, QString(), QString(), QString());
+    records.appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
     SchematicEmitter::appendLine(block, 50, 269.7, 77, 269.7);
     const QByteArray expected = "fieldSetRef\r\n(text (pt 52 270) \"" +
                                 cp1251(QString::fromUtf8("Конденсаторы")) +
@@ -289,12 +292,11 @@ const CanvasMessages kCanvasMessages[] = {
 TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
-        SchematicEmitter emitter(ProjectFolder::canvasDir(), QString::fromUtf8(c.canvasName),
+        SchematicEmitter emitter(log, ProjectFolder::canvasDir(), QString::fromUtf8(c.canvasName),
                                  output());
         emitter.addSheet(QStringLiteral("B1\n"));
         EXPECT_FALSE(emitter.write());
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
-        EXPECT_TRUE(RunLog::failed()) << c.canvasName;
         EXPECT_TRUE(outFiles().isEmpty());
     }
 }
@@ -308,7 +310,7 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            SchematicEmitter emitter(ProjectFolder::canvasDir(), name, path);
+            SchematicEmitter emitter(log, ProjectFolder::canvasDir(), name, path);
             emitter.addSheet(QStringLiteral("B1\n"));
             EXPECT_FALSE(emitter.write());
             EXPECT_EQ(log.lines(), QStringList({
@@ -317,7 +319,6 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
                                        QString::fromUtf8("ERROR: Не могу создать \"") + path +
                                            QString::fromUtf8(c.cannotCreateEnding),
                                    }));
-            EXPECT_TRUE(RunLog::failed());
         }
     }
     EXPECT_TRUE(QFileInfo(directoryOutput).isDir());
@@ -329,7 +330,7 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     FailingWrites failing("doc.sch");
-    SchematicEmitter emitter(ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
+    SchematicEmitter emitter(log_, ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
                              output());
     emitter.addSheet(QStringLiteral("B1\n"));
     EXPECT_FALSE(emitter.write());
@@ -345,7 +346,6 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
                   QString::fromUtf8("Закрываем \"%1\" файл").arg(output()),
                   QString::fromUtf8("Закрываем \"%1\" файл").arg(canvasPath),
               }));
-    EXPECT_TRUE(RunLog::failed());
 }
 
 }  // namespace

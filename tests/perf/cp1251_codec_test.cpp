@@ -15,11 +15,11 @@ QTextCodec* systemCodec() {
 }
 
 TEST(Cp1251Codec, TheRunLogCodecIsTheFastOne) {
-    EXPECT_NE(dynamic_cast<Cp1251Codec*>(RunLog::windows1251()), nullptr);
+    EXPECT_NE(dynamic_cast<Cp1251Codec*>(windows1251()), nullptr);
 }
 
 TEST(Cp1251Codec, EveryByteDecodesAsTheSystemCodecDecodesIt) {
-    QTextCodec* fast = RunLog::windows1251();
+    QTextCodec* fast = windows1251();
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte) {
         const QByteArray one(1, static_cast<char>(byte));
@@ -30,7 +30,7 @@ TEST(Cp1251Codec, EveryByteDecodesAsTheSystemCodecDecodesIt) {
 }
 
 TEST(Cp1251Codec, EveryCharacterEncodesAsTheSystemCodecEncodesIt) {
-    QTextCodec* fast = RunLog::windows1251();
+    QTextCodec* fast = windows1251();
     for (int unit = 0; unit < 65536; ++unit) {
         const QString one(QChar(static_cast<ushort>(unit)));
         ASSERT_EQ(fast->fromUnicode(one), systemCodec()->fromUnicode(one)) << unit;
@@ -51,7 +51,7 @@ TEST(Cp1251Codec, MixedTextsConvertAsWithTheSystemCodec) {
                                 QString(QChar(0)),
                                 QString(QChar(0x98)),
                                 QString::fromUtf8("…—")};
-    QTextCodec* fast = RunLog::windows1251();
+    QTextCodec* fast = windows1251();
     for (quint32 seed = 1; seed <= 2000; ++seed) {
         RandomElements random(seed);
         const QString text = random.text(pieces, 6);

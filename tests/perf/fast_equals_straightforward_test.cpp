@@ -37,9 +37,11 @@ QStringList describe(const std::vector<SpecificationGroup>& groups) {
 
 /// The similarity section that a check writes for the list.
 template <typename Check>
-QString similarityLog(const std::vector<Element>& list, Check check) {
+QString similarityLog(const std::vector<Element>& list, Check check, int* warnings = nullptr) {
     LogCapture log;
-    check(list);
+    check(log.log(), list);
+    if (warnings)
+        *warnings += log.log().warningLines();
     return log.text();
 }
 
@@ -99,8 +101,7 @@ TEST(FastEqualsStraightforward, CheckSimilarity) {
             sortAsPurchased(list);
             mergeDuplicates(list);
         }
-        const QString expected = similarityLog(list, straightforward::checkSimilarity);
-        warnings += RunLog::warningLines();
+        const QString expected = similarityLog(list, straightforward::checkSimilarity, &warnings);
         ASSERT_EQ(similarityLog(list, checkSimilarity), expected) << "seed " << seed;
     }
     EXPECT_GT(warnings, 10000);  // the lists draw many warnings of every kind

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <climits>
 
 #include "docs/schematic_emitter.h"
@@ -12,12 +14,14 @@ namespace {
 TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
     const int numbers[] = {0, 1, 9, 10, 259, -1, -27, 100000, INT_MAX, INT_MIN};
     const double reals[] = {0, 27, 258.7, -0.3, 1e7, 123456789.0};
+    LogCapture log;
+    const SchematicEmitter emitter(log, QString(), QString(), QString());
     QString block = QStringLiteral("start\n");
     QString expected = block;
     for (const int x : numbers) {
         for (const int y : numbers) {
             const QString text = QString::fromUtf8("Резистор \"±\" \\ ") + QString::number(x);
-            SchematicEmitter::appendText(block, x, y, text, (x ^ y) & 1);
+            emitter.appendText(block, x, y, text, (x ^ y) & 1);
             expected += straightforward::textRecord(x, y, text, (x ^ y) & 1);
         }
         for (const double y : reals) {

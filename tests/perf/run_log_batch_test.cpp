@@ -1,6 +1,12 @@
-// Lines written in a batch reach the log together when the batch ends, whole and in order.
+// Lines written in a batch reach the log together when the batch ends, whole and in order;
+// error and warning lines are counted and echoed by their call, never by their text.
+
+#include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "app/run_log.h"
 #include "test_support.h"
@@ -8,36 +14,60 @@
 namespace {
 
 TEST(RunLogBatch, LinesAppearTogetherWhenTheOutermostBatchEnds) {
-    LogCapture log;
-    RunLog::line(QStringLiteral("before"));
+    LogCapture capture;
+    RunLog& log = capture.log();
+    log.line(QStringLiteral("before"));
     {
-        const RunLog::Batch outer;
-        RunLog::line(QStringLiteral("WARNING : one"));
+        const RunLog::Batch outer(log);
+        log.warning(QStringLiteral("one"));
         {
-            const RunLog::Batch inner;
-            RunLog::emptyLine();
-            RunLog::line(QStringLiteral("ERROR: two"));
+            const RunLog::Batch inner(log);
+            log.emptyLine();
+            log.error(QStringLiteral("two"));
         }
-        EXPECT_EQ(log.text(), QStringLiteral("before\n"));  // still gathered
-        RunLog::end();
+        EXPECT_EQ(capture.text(), QStringLiteral("before\n"));  // still gathered
+        log.end();
     }
-    EXPECT_EQ(log.text(), QStringLiteral("before\nWARNING : one\n\nERROR: two\n} END \n"));
-    RunLog::line(QStringLiteral("after"));
-    EXPECT_TRUE(log.text().endsWith(QStringLiteral("} END \nafter\n")));
+    EXPECT_EQ(capture.text(), QStringLiteral("before\nWARNING : one\n\nERROR: two\n} END \n"));
+    log.line(QStringLiteral("after"));
+    EXPECT_TRUE(capture.text().endsWith(QStringLiteral("} END \nafter\n")));
     // Lines count as written when they are written into the batch.
-    EXPECT_EQ(RunLog::warningLines(), 1);
-    EXPECT_EQ(RunLog::errorLines(), 1);
+    EXPECT_EQ(log.warningLines(), 1);
+    EXPECT_EQ(log.errorLines(), 1);
 }
 
-TEST(RunLogBatch, WithoutALogNothingIsGathered) {
-    RunLog::reset();
+TEST(RunLog, SeverityComesFromTheCallNotFromTheText) {
+    std::vector<std::pair<RunLog::Severity, QString>> echoed;
+    QString buffer;
+    QTextStream stream(&buffer);
+    RunLog log(&stream, [&echoed](RunLog::Severity severity, const QString& text) {
+        echoed.emplace_back(severity, text);
+    });
+    log.line(QStringLiteral("ERROR: quoted from an input"));
+    log.line(QStringLiteral("WARNING : quoted too"));
+    log.error(QStringLiteral("real"));
+    log.warning(QStringLiteral("also real"));
+    stream.flush();
+    EXPECT_EQ(buffer, QStringLiteral("ERROR: quoted from an input\nWARNING : quoted too\n"
+                                     "ERROR: real\nWARNING : also real\n"));
+    EXPECT_EQ(log.errorLines(), 1);
+    EXPECT_EQ(log.warningLines(), 1);
+    ASSERT_EQ(echoed.size(), 2u);
+    EXPECT_EQ(echoed[0].first, RunLog::Severity::Error);
+    EXPECT_EQ(echoed[0].second, QStringLiteral("ERROR: real"));
+    EXPECT_EQ(echoed[1].first, RunLog::Severity::Warning);
+    EXPECT_EQ(echoed[1].second, QStringLiteral("WARNING : also real"));
+    EXPECT_TRUE(log.healthy());
+}
+
+TEST(RunLog, WithoutAStreamLinesAreOnlyCounted) {
+    RunLog log;
     {
-        const RunLog::Batch batch;
-        RunLog::line(QStringLiteral("WARNING : lost"));
+        const RunLog::Batch batch(log);
+        log.warning(QStringLiteral("lost"));
     }
-    LogCapture log;
-    RunLog::line(QStringLiteral("first"));
-    EXPECT_EQ(log.text(), QStringLiteral("first\n"));
+    EXPECT_EQ(log.warningLines(), 1);
+    EXPECT_TRUE(log.healthy());
 }
 
 }  // namespace

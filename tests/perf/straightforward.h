@@ -81,11 +81,11 @@ inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& eleme
 }
 
 /// Grades every ordered pair of the list (texts normalized once per element).
-inline void checkSimilarity(const std::vector<Element>& purchased) {
-    RunLog::emptyLine();
+inline void checkSimilarity(RunLog& log, const std::vector<Element>& purchased) {
+    log.emptyLine();
     for (const char* header : kSimilarityHeader)
-        RunLog::line(QString::fromUtf8(header));
-    RunLog::start();
+        log.line(QString::fromUtf8(header));
+    log.start();
     std::vector<SimilarityTexts> texts;
     for (const Element& element : purchased)
         texts.push_back(normalizeForSimilarity(element));
@@ -95,15 +95,14 @@ inline void checkSimilarity(const std::vector<Element>& purchased) {
             const SimilarityLevel level = gradeSimilarity(texts[i], texts[j]);
             if (level == 0 || level == 17)
                 continue;
-            RunLog::line(QStringLiteral("WARNING : ") + similarityMessage(level) +
-                         QStringLiteral(" :"));
-            RunLog::line(indent + purchased[i].toLogText());
-            RunLog::line(indent + purchased[j].toLogText());
-            RunLog::emptyLine();
+            log.warning(similarityMessage(level) + QStringLiteral(" :"));
+            log.line(indent + purchased[i].toLogText());
+            log.line(indent + purchased[j].toLogText());
+            log.emptyLine();
         }
     }
-    RunLog::end();
-    RunLog::emptyLine();
+    log.end();
+    log.emptyLine();
 }
 
 /// For every text, the other non-empty texts that it contains, by searching each in each.

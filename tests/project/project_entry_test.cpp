@@ -84,7 +84,7 @@ TEST(ProjectEntryParse, AcceptsOrRejectsEachLineWithItsMessage) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         ProjectEntry entry;
-        const bool accepted = entry.parse(kDir, u(c.line));
+        const bool accepted = entry.parse(log, kDir, u(c.line));
         EXPECT_EQ(accepted, c.accepted);
         if (accepted) {
             EXPECT_EQ(entry.toString(), u(c.expected));
@@ -104,7 +104,8 @@ TEST(ProjectEntryParse, EveryForbiddenCharacterOfTheDecimalNumberIsRejected) {
         LogCapture log;
         ProjectEntry entry;
         const QString number = u("АБВГ.46") + c + QStringLiteral("8.001");
-        EXPECT_FALSE(entry.parse(kDir, QStringLiteral("\"a.bom\" \"%1\" \"ad\"\n").arg(number)));
+        EXPECT_FALSE(
+            entry.parse(log, kDir, QStringLiteral("\"a.bom\" \"%1\" \"ad\"\n").arg(number)));
         EXPECT_EQ(log.lines(), QStringList{u("ERROR: Децимальный номер : \"") + number +
                                            u("\" содержит недопустимые символы")});
     }
@@ -113,7 +114,8 @@ TEST(ProjectEntryParse, EveryForbiddenCharacterOfTheDecimalNumberIsRejected) {
 TEST(ProjectEntryParse, SetsAllMembersOfAnAcceptedEntry) {
     LogCapture log;
     ProjectEntry entry;
-    ASSERT_TRUE(entry.parse(kDir, u("\"../blocks/power.bom\"\t\"АБВГ.436234.012\"\t\"ad\"\n")));
+    ASSERT_TRUE(
+        entry.parse(log, kDir, u("\"../blocks/power.bom\"\t\"АБВГ.436234.012\"\t\"ad\"\n")));
     EXPECT_EQ(entry.bomPath, QStringLiteral("/p/do/../blocks/power.bom"));
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
     EXPECT_EQ(entry.format, Ad);
@@ -122,7 +124,7 @@ TEST(ProjectEntryParse, SetsAllMembersOfAnAcceptedEntry) {
     ProjectEntry copy = entry;
     EXPECT_EQ(copy.toString(), entry.toString());
     EXPECT_EQ(copy.format, Ad);
-    ASSERT_TRUE(copy.parse(kDir, u("\"x.bom\" \"Y.2\" \"pcad\"")));
+    ASSERT_TRUE(copy.parse(log, kDir, u("\"x.bom\" \"Y.2\" \"pcad\"")));
     EXPECT_EQ(copy.format, Pcad);
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
 }
@@ -138,7 +140,7 @@ TEST(ProjectEntryParse, AnEntryNeverParsedHasNoFormat) {
 TEST(ProjectEntryParse, AWrongFormatLeavesTheEntryUnsupported) {
     LogCapture log;
     ProjectEntry entry;
-    EXPECT_FALSE(entry.parse(kDir, u("\"a.bom\" \"X.1\" \"Ad\"\n")));
+    EXPECT_FALSE(entry.parse(log, kDir, u("\"a.bom\" \"X.1\" \"Ad\"\n")));
     EXPECT_EQ(entry.format, Unsupported);
 }
 
@@ -159,14 +161,14 @@ class ReadProjectFile : public ::testing::Test {
 TEST_F(ReadProjectFile, AnUnopenableFileLogsOneErrorAndFails) {
     const QString path = dirPath() + QStringLiteral("/missing.do");
     std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(path, entries));
+    EXPECT_FALSE(readProjectFile(log_, path, entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(log_.lines(), QStringList{u("ERROR: Не могу открыть \"") + path + u("\" файл;")});
 }
 
 TEST_F(ReadProjectFile, AFolderCannotBeOpenedAsTheProjectFile) {
     std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(dirPath(), entries));
+    EXPECT_FALSE(readProjectFile(log_, dirPath(), entries));
     EXPECT_EQ(log_.lines(),
               QStringList{u("ERROR: Не могу открыть \"") + dirPath() + u("\" файл;")});
 }
@@ -174,7 +176,7 @@ TEST_F(ReadProjectFile, AFolderCannotBeOpenedAsTheProjectFile) {
 TEST_F(ReadProjectFile, AnEmptyFileGivesTheHelpAndAnEmptySection) {
     const QString path = write(QByteArray());
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, entries));
     EXPECT_TRUE(entries.empty());
     const QStringList lines = log_.lines();
     ASSERT_EQ(lines.size(), 1 + 1 + 45 + 1 + 2);
@@ -201,7 +203,7 @@ TEST_F(ReadProjectFile, SkipsCommentsAndLinesWithoutADotAndListsTheAcceptedEntri
                        "\"./bad.bom\" \"\" \"ad\"\r\n"
                        "\"./power.bom\" \"АБВГ.436234.012\" \"ad\"")));
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, u("АБВГ.469135.001"));
     EXPECT_EQ(entries[0].format, Pcad);
@@ -226,7 +228,7 @@ TEST_F(ReadProjectFile, ALoneCarriageReturnDoesNotEndALine) {
         write(QByteArrayLiteral("\"a.bom\" \"A.1\" \"pcad\"\r\"b.bom\" \"B.1\" "
                                 "\"ad\"\r\r\n\"c.bom\" \"C.1\" \"ad\"\n"));
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, QStringLiteral("A.1"));
     EXPECT_EQ(entries[1].decimalNumber, QStringLiteral("C.1"));
@@ -238,7 +240,7 @@ TEST_F(ReadProjectFile, ReportPathsAreTakenRelativeToTheProjectFolder) {
     ASSERT_TRUE(QDir::setCurrent(dirPath()));
     const QString absoluteDir = QDir::currentPath();
     std::vector<ProjectEntry> entries;
-    const bool read = readProjectFile(QStringLiteral("project.do"), entries);
+    const bool read = readProjectFile(log_, QStringLiteral("project.do"), entries);
     QDir::setCurrent(before);
     EXPECT_TRUE(read);
     ASSERT_EQ(entries.size(), 1u);

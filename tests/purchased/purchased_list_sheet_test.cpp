@@ -15,7 +15,7 @@ namespace {
 QStringList layOut(std::vector<Element> purchased) {
     LogCapture log;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"),
+    PurchasedListGenerator generator(log, dir.path() + QStringLiteral("/project"),
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     return generator.sheets();
@@ -65,7 +65,7 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(dir.path() + QStringLiteral("/project"),
+    PurchasedListGenerator generator(log, dir.path() + QStringLiteral("/project"),
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());

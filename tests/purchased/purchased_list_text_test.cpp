@@ -89,15 +89,15 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     const QString out = dir_.path() + QStringLiteral("/out/");
     writeFile(out + topBlock() + u("ВП.txt"), "old");
     LogCapture log;
-    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
+    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
     EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
     EXPECT_EQ(generator.orderListPath(),
               projectDir_ + u("/../out/АБВГ.468000.001ВП_для_заказа.txt"));
     EXPECT_EQ(generator.sheetPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.sch"));
     generator.writeSheet();
     const int sectionEnd = log.lines().size();
-    generator.writeTextList();
-    generator.writeOrderList();
+    EXPECT_TRUE(generator.writeTextList());
+    EXPECT_TRUE(generator.writeOrderList());
 
     EXPECT_EQ(readFile(out + topBlock() + u("ВП.txt")),
               cp1251(u("C\tК10-17\t\tТУ\tАБВГ.468000.001\t1\r\n") + u("R\tN\t\tS\t") + subBlock(1) +
@@ -114,33 +114,31 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
 
 TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
     std::vector<Element> purchased = {element("R", "N")};
-    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
-    ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
     LogCapture log;
-    generator.writeTextList();
-    generator.writeOrderList();
+    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
+    ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
+    EXPECT_FALSE(generator.writeTextList());
+    EXPECT_TRUE(generator.writeOrderList());
     EXPECT_EQ(
         log.lines(),
         (QStringList{u("ERROR: Не могу создать \"") + generator.textListPath() + u("\" файл;"),
                      u("Создаём \"") + generator.orderListPath() + u("\" файл"),
                      u("Закрываем \"") + generator.orderListPath() + u("\" файл")}));
-    EXPECT_TRUE(RunLog::failed());
     EXPECT_FALSE(readFile(generator.orderListPath()).isEmpty());
 }
 
 TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
     std::vector<Element> purchased = {element("R", "N")};
-    PurchasedListGenerator generator(projectDir_, canvasDir_, purchased, topBlock());
+    LogCapture log;
+    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
     writeFile(generator.textListPath(), "earlier\r\n");
     qputenv("BOM2ESKD_FAIL_WRITE", ".txt");
-    LogCapture log;
-    generator.writeTextList();
+    EXPECT_FALSE(generator.writeTextList());
     EXPECT_EQ(
         log.lines(),
         (QStringList{u("Создаём \"") + generator.textListPath() + u("\" файл"),
                      u("ERROR: Не могу записать \"") + generator.textListPath() + u("\" файл;"),
                      u("Закрываем \"") + generator.textListPath() + u("\" файл")}));
-    EXPECT_TRUE(RunLog::failed());
     EXPECT_EQ(readFile(generator.textListPath()), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/out")).entryList(QDir::Files).size(), 1);
 }

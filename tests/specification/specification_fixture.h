@@ -9,6 +9,7 @@
 
 #include "bom/bom_document.h"
 #include "docs/specification_generator.h"
+#include "test_support.h"
 
 /// Decimal number of the block in the tests.
 inline const char* testBlock() {
@@ -69,7 +70,8 @@ inline BomDocument document(const std::vector<Element>& elements) {
 
 /// The sheet texts of the specification of the elements, laid out without writing a file.
 inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
-    SpecificationGenerator generator(QStringLiteral("/nowhere/project"),
+    LogCapture log;
+    SpecificationGenerator generator(log, QStringLiteral("/nowhere/project"),
                                      QStringLiteral("/nowhere/canvas"), document(elements));
     generator.layOutSheets();
     std::vector<std::string> result;

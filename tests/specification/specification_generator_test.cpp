@@ -44,10 +44,12 @@ class SpecificationRunTest : public ::testing::Test {
     /// Runs the generator on the elements and returns the run log's lines.
     QStringList run(const std::vector<Element>& elements) {
         LogCapture log;
-        SpecificationGenerator generator(projectDir(), canvasDir(), document(elements));
-        generator.run();
+        SpecificationGenerator generator(log, projectDir(), canvasDir(), document(elements));
+        written_ = generator.run();
         return log.lines();
     }
+    /// What the last run of the generator returned.
+    bool written_ = false;
 
     QTemporaryDir root_;
     QString previousDir_;
@@ -73,7 +75,7 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
     ASSERT_GE(log.size(), 7);
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log.last(), QStringLiteral("} END "));
-    EXPECT_FALSE(RunLog::failed());
+    EXPECT_TRUE(written_);
 
     const QByteArray output = readFile(outputPath());
     const QByteArray afterSecondSheet =
@@ -86,7 +88,8 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
 }
 
 TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {
-    SpecificationGenerator generator(projectDir(), canvasDir(), document({}));
+    LogCapture unused;
+    SpecificationGenerator generator(unused, projectDir(), canvasDir(), document({}));
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
@@ -107,7 +110,7 @@ TEST_F(SpecificationRunTest, MissingCanvasLeavesNoOutputAndEndsTheSection) {
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log[6], QString::fromUtf8("ERROR: Не могу открыть \"sp_canvas.sch\" файл"));
     EXPECT_EQ(log[7], QStringLiteral("} END "));
-    EXPECT_TRUE(RunLog::failed());
+    EXPECT_FALSE(written_);
     EXPECT_FALSE(QFile::exists(outputPath()));
 }
 

@@ -8,17 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cp1251_codec.h"
 #include "app/run_log.h"
 
-LogCapture::LogCapture() : stream_(&buffer_) {
-    RunLog::codec = RunLog::windows1251();
-    RunLog::reset();
-    RunLog::stream = &stream_;
-}
-
-LogCapture::~LogCapture() {
-    RunLog::stream = nullptr;
-}
+LogCapture::LogCapture() : stream_(&buffer_), log_(&stream_) {}
 
 QString LogCapture::text() {
     stream_.flush();
@@ -33,11 +26,11 @@ QStringList LogCapture::lines() {
 }
 
 QByteArray cp1251(const QString& text) {
-    return RunLog::windows1251()->fromUnicode(text);
+    return windows1251()->fromUnicode(text);
 }
 
 QString fromCp1251(const QByteArray& bytes) {
-    return RunLog::windows1251()->toUnicode(bytes);
+    return windows1251()->toUnicode(bytes);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -6,21 +6,26 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-/// Captures the run log of the code under test in memory for the lifetime of the object.
+#include "app/run_log.h"
+
+/// A run log for the code under test, written into memory.
 class LogCapture {
   public:
     LogCapture();
-    ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     /// Everything logged so far.
     QString text();
     /// The lines logged so far (split at LF, without the last empty piece).
     QStringList lines();
+    /// The log to hand to the code under test.
+    RunLog& log() { return log_; }
+    operator RunLog&() { return log_; }
 
   private:
     QString buffer_;
     QTextStream stream_;
+    RunLog log_;
 };
 
 /// Windows-1251 bytes of a text.

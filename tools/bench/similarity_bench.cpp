@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/cp1251_codec.h"
 #include "app/platform.h"
 #include "app/run_log.h"
 #include "check/similarity.h"
@@ -27,7 +28,7 @@ bool readList(const QString& path, std::vector<Element>& list) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = RunLog::windows1251()->toUnicode(file.readAll());
+    const QString text = windows1251()->toUnicode(file.readAll());
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() != 6)
@@ -44,22 +45,22 @@ bool readList(const QString& path, std::vector<Element>& list) {
     return true;
 }
 
-/// Runs one check with the log in `logPath`; its wall time in seconds.
-double timeCheck(const std::function<void(const std::vector<Element>&)>& check,
-                 const std::vector<Element>& list, const QString& logPath) {
+/// Runs one check with the log in `logPath`; its wall time in seconds. `warnings` gets the
+/// number of warning lines.
+double timeCheck(const std::function<void(RunLog&, const std::vector<Element>&)>& check,
+                 const std::vector<Element>& list, const QString& logPath, int& warnings) {
     QFile log(logPath);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return -1;
     QTextStream stream(&log);
     platform::setLogEncoding(stream);
-    RunLog::stream = &stream;
-    RunLog::reset();
+    RunLog runLog(&stream);
     QElapsedTimer timer;
     timer.start();
-    check(list);
+    check(runLog, list);
     stream.flush();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    RunLog::stream = nullptr;
+    warnings = runLog.warningLines();
     return seconds;
 }
 
@@ -78,7 +79,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bom2eskd-similarity-bench LIST.txt [--straightforward]\n");
         return 1;
     }
-    RunLog::codec = RunLog::windows1251();
     std::vector<Element> list;
     if (!readList(arguments[0], list)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(arguments[0]));
@@ -86,12 +86,15 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir;
     const QString fastLog = dir.filePath(QStringLiteral("fast.log"));
-    const double fast = timeCheck(checkSimilarity, list, fastLog);
-    std::printf("items %zu warnings %d fast %.3f", list.size(), RunLog::warningLines(), fast);
+    int warnings = 0;
+    const double fast = timeCheck(checkSimilarity, list, fastLog, warnings);
+    std::printf("items %zu warnings %d fast %.3f", list.size(), warnings, fast);
     int status = 0;
     if (arguments.contains(QStringLiteral("--straightforward"))) {
         const QString slowLog = dir.filePath(QStringLiteral("straightforward.log"));
-        const double slow = timeCheck(straightforward::checkSimilarity, list, slowLog);
+        int slowWarnings = 0;
+        const double slow =
+            timeCheck(straightforward::checkSimilarity, list, slowLog, slowWarnings);
         const bool same = contentOf(fastLog) == contentOf(slowLog);
         std::printf(" straightforward %.3f same-log %s", slow, same ? "yes" : "NO");
         status = same ? 0 : 2;
