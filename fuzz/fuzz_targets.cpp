@@ -136,7 +136,7 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    SchematicEmitter emitter(log, workspace.folder("canvas"), canvasName, outputPath);
+    SchematicEmitter emitter(log, workspace.folder("canvas"), canvasName, outputPath, QString());
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
         QString block;
@@ -205,11 +205,8 @@ bool wholeRun(const QByteArray& input) {
             return false;
     }
 
-    int status = -1;
-    {
-        CurrentDirectory current(workspace.folder("run"));
-        status = runDriver({projectPath});
-    }
+    const int status =
+        runDriver({QStringLiteral("--canvas"), workspace.folder("canvas"), projectPath});
     const QByteArray log = readBytes(workspace.folder("out") + QStringLiteral("/Tavrin_utf8.log"));
     return (status == 0 || status == 2) && log.endsWith('\n');
 }

@@ -8,7 +8,7 @@ namespace fuzz {
 
 namespace {
 
-const char* const kFolders[] = {"project", "out", "run", "canvas"};
+const char* const kFolders[] = {"project", "out", "canvas"};
 const char* const kCanvases[] = {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"};
 
 }  // namespace
@@ -42,14 +42,6 @@ void Workspace::empty(const char* name) const {
         else
             QFile::remove(entry.filePath());
     }
-}
-
-CurrentDirectory::CurrentDirectory(const QString& path) : previous_(QDir::currentPath()) {
-    QDir::setCurrent(path);
-}
-
-CurrentDirectory::~CurrentDirectory() {
-    QDir::setCurrent(previous_);
 }
 
 }  // namespace fuzz

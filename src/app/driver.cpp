@@ -56,7 +56,7 @@ void print(FILE* to, const QString& text) {
 /// printed to standard error as "stage-time NAME SECONDS"; otherwise it does nothing.
 class StageClock {
   public:
-    StageClock() : enabled_(qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES")) { timer_.start(); }
+    explicit StageClock(bool enabled) : enabled_(enabled) { timer_.start(); }
     /// Prints the time since the previous stage ended, under the stage's name.
     void stageDone(const char* name) {
         if (!enabled_)
@@ -192,13 +192,24 @@ struct StagesResult {
     bool complete = false;
 };
 
+/// The places of one run, resolved once by the driver and handed down.
+struct RunPaths {
+    /// The project file as given.
+    QString projectPath;
+    /// Its folder, absolute: report paths are taken relative to it.
+    QString projectDir;
+    /// The output folder: out/ beside the project file's folder.
+    files::OutputFolder out;
+    /// The canvas folder.
+    QString canvasDir;
+};
+
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const QString& projectPath, const QString& projectDir,
-                       const QString& canvasDir) {
-    StageClock clock;
+StagesResult runStages(RunLog& log, const RunPaths& paths, bool stageTimes) {
+    StageClock clock(stageTimes);
     StagesResult result;
     std::vector<ProjectEntry> entries;
-    if (!readProjectFile(log, projectPath, entries))
+    if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
         return result;
     clock.stageDone("project");
     std::vector<BomDocument> documents;
@@ -214,16 +225,16 @@ StagesResult runStages(RunLog& log, const QString& projectPath, const QString& p
     bool complete = expandBlocks(log, documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(log, projectDir, canvasDir, document);
+        PartsListGenerator generator(log, paths.out, paths.canvasDir, document);
         complete = generator.run() && complete;
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(log, projectDir, canvasDir, document);
+        SpecificationGenerator generator(log, paths.out, paths.canvasDir, document);
         complete = generator.run() && complete;
     }
     clock.stageDone("specifications");
-    PurchasedListGenerator purchasedList(log, projectDir, canvasDir, purchased,
+    PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
                                          entries.front().decimalNumber);
     complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
@@ -238,8 +249,12 @@ StagesResult runStages(RunLog& log, const QString& projectPath, const QString& p
 
 /// Runs the program on a project; the exit status as runDriver() gives it.
 int runProject(const RunOptions& options) {
-    const QString projectDir = QFileInfo(options.projectPath).absolutePath();
-    const QString logPath = projectDir + QStringLiteral("/../out/Tavrin_utf8.log");
+    RunPaths paths;
+    paths.projectPath = options.projectPath;
+    paths.projectDir = QFileInfo(options.projectPath).absolutePath();
+    paths.out.dir = paths.projectDir + QStringLiteral("/../out");
+    paths.out.failingSuffix = options.failingSuffix;
+    const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     QFile logFile(logPath);
     // Unbuffered: each line's write reaches the system at once, and a failed one shows.
@@ -254,10 +269,10 @@ int runProject(const RunOptions& options) {
     QTextStream logStream(&logFile);
     platform::setLogEncoding(logStream);
 
-    const QString canvasDir = chooseCanvasDir(options);
+    paths.canvasDir = chooseCanvasDir(options);
     if (options.verbose)
         print(stdout, QStringLiteral("bom2eskd: canvases from %1\n")
-                          .arg(QDir::toNativeSeparators(QDir::cleanPath(canvasDir))));
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.canvasDir))));
 
     // Error lines (and with --verbose warning lines) reach the console as they are written.
     const bool verbose = options.verbose;
@@ -265,7 +280,7 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    const StagesResult stages = runStages(log, options.projectPath, projectDir, canvasDir);
+    const StagesResult stages = runStages(log, paths, options.stageTimes);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();
@@ -274,7 +289,7 @@ int runProject(const RunOptions& options) {
     logWhole = logWhole && logFile.error() == QFileDevice::NoError;
 
     if (!options.quiet) {
-        const QString outDir = QDir::cleanPath(projectDir + QStringLiteral("/../out"));
+        const QString outDir = QDir::cleanPath(paths.out.dir);
         if (reachedDocuments)
             print(stdout, QStringLiteral("bom2eskd: documents in %1\n")
                               .arg(QDir::toNativeSeparators(outDir)));
@@ -298,7 +313,10 @@ int runProject(const RunOptions& options) {
 }  // namespace
 
 int runDriver(const QStringList& arguments) {
-    const CommandLine commandLine = parseCommandLine(arguments);
+    CommandLine commandLine = parseCommandLine(arguments);
+    // The environment is read here once, like the command line.
+    commandLine.options.failingSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
+    commandLine.options.stageTimes = qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES");
     switch (commandLine.action) {
         case CommandLine::Action::Help:
             print(stdout, QString::fromLatin1(kUsageLine) + QString::fromLatin1(kHelp));

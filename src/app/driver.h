@@ -14,6 +14,12 @@ struct RunOptions {
     bool quiet = false;
     /// --verbose: the console also gets every warning line as it is written.
     bool verbose = false;
+    /// Test-only fault injection, from the environment variable BOM2ESKD_FAIL_WRITE: the
+    /// commit of every output whose path ends with it fails (see files::OutputFolder).
+    QString failingSuffix;
+    /// Measuring aid, from the environment variable BOM2ESKD_STAGE_TIMES: each stage's wall
+    /// time is printed to standard error.
+    bool stageTimes = false;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the

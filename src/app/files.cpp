@@ -32,10 +32,6 @@ bool readTextFile(const QString& path, QByteArray& content) {
     return true;
 }
 
-bool isDirectory(const QString& path) {
-    return QFileInfo(path).isDir();
-}
-
 bool LineReader::next(QByteArray& line) {
     if (position_ >= content_.size())
         return false;
@@ -73,7 +69,8 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
-AtomicFile::AtomicFile(const QString& path) : path_(path) {}
+AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix)
+    : path_(path), failingSuffix_(failingSuffix) {}
 
 AtomicFile::~AtomicFile() {
     cancel();
@@ -114,10 +111,8 @@ void AtomicFile::write(const QByteArray& bytes) {
 bool AtomicFile::commit() {
     if (!temporary_.isOpen())
         return false;
-    // Test-only fault injection: BOM2ESKD_FAIL_WRITE=<suffix> makes the commit of every
-    // target whose path ends with <suffix> fail like a failed write (works also as root).
-    const QString failSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
-    if (!failSuffix.isEmpty() && path_.endsWith(failSuffix))
+    // Test-only fault injection: fails like a failed write (works also as root).
+    if (!failingSuffix_.isEmpty() && path_.endsWith(failingSuffix_))
         failed_ = true;
     bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError &&
               platform::syncFile(temporary_);

@@ -12,9 +12,6 @@ namespace files {
 /// a lone CR stays. False when the file cannot be opened (missing, a directory, unreadable).
 bool readTextFile(const QString& path, QByteArray& content);
 
-/// Whether a directory stands at the path.
-bool isDirectory(const QString& path);
-
 /// Walks the lines of text read by readTextFile(); each line keeps its LF, and a last line
 /// without one is a line too.
 class LineReader {
@@ -39,13 +36,25 @@ struct TextEnd {
 /// Reads a file through to tell where it ends; false when it cannot be read.
 bool readTextEnd(const QString& path, TextEnd& end);
 
+/// Where the outputs of a run go, resolved once by the driver.
+struct OutputFolder {
+    /// The folder as the run names it: an output is dir + "/" + its name.
+    QString dir;
+    /// Test-only fault injection, read once at the start of a run: the commit of every output
+    /// whose path ends with it fails like a failed write. Empty: none.
+    QString failingSuffix;
+    /// The path of an output of that name.
+    QString path(const QString& name) const { return dir + QLatin1Char('/') + name; }
+};
+
 /// An output that replaces its target atomically: written to a temporary file beside it and
 /// renamed over the target by commit(). The earlier file stays byte for byte as it was unless
 /// every step succeeded: each write reaches the system unbuffered and is checked, then the
 /// flush, the sync to disk, the close and the rename; a failed step removes the temporary file.
 class AtomicFile {
   public:
-    explicit AtomicFile(const QString& path);
+    /// `failingSuffix`: see OutputFolder::failingSuffix.
+    AtomicFile(const QString& path, const QString& failingSuffix);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -62,6 +71,7 @@ class AtomicFile {
 
   private:
     QString path_;
+    QString failingSuffix_;
     QFile temporary_;
     bool failed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/files.h"
 #include "bom/bom_document.h"
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
@@ -15,9 +16,9 @@ class RunLog;
 /// headings by kind, laid out on the sheets of the canvas "per_canvas.sch".
 class PartsListGenerator {
   public:
-    /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/
-    /// beside `projectDir`, made from "per_canvas.sch" in `canvasDir`.
-    PartsListGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
+    /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in `out`,
+    /// made from "per_canvas.sch" in `canvasDir`.
+    PartsListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                        const BomDocument& document);
     /// Lays out the rows on sheets and writes the document, with its run-log section. False
     /// when the document should have been written and was not written whole (a block without

@@ -7,8 +7,9 @@
 
 namespace {
 
-QString outPath(const QString& projectDir, const QString& topDecimalNumber, const char* suffix) {
-    return projectDir + QStringLiteral("/../out/") + topDecimalNumber + QString::fromUtf8(suffix);
+QString outPath(const files::OutputFolder& out, const QString& topDecimalNumber,
+                const char* suffix) {
+    return out.path(topDecimalNumber + QString::fromUtf8(suffix));
 }
 
 /// Underlines stand this far below their row.
@@ -20,18 +21,18 @@ constexpr int kTotalLineRise = 5;
 
 }  // namespace
 
-PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const QString& projectDir,
+PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                std::vector<Element>& purchased,
                                                const QString& topDecimalNumber)
     : log_(log),
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
-      projectDir_(projectDir),
-      textListPath_(outPath(projectDir, topDecimalNumber, "ВП.txt")),
-      orderListPath_(outPath(projectDir, topDecimalNumber, "ВП_для_заказа.txt")),
+      failingSuffix_(out.failingSuffix),
+      textListPath_(outPath(out, topDecimalNumber, "ВП.txt")),
+      orderListPath_(outPath(out, topDecimalNumber, "ВП_для_заказа.txt")),
       emitter_(log, canvasDir, QStringLiteral("vp_canvas.sch"),
-               outPath(projectDir, topDecimalNumber, "ВП.sch")) {}
+               outPath(out, topDecimalNumber, "ВП.sch"), out.failingSuffix) {}
 
 bool PurchasedListGenerator::writeSheet() {
     log_.emptyLine();
@@ -58,11 +59,13 @@ bool PurchasedListGenerator::writeSheet() {
 }
 
 bool PurchasedListGenerator::writeTextList() {
-    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_));
+    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
+                                  failingSuffix_);
 }
 
 bool PurchasedListGenerator::writeOrderList() {
-    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_));
+    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
+                                  failingSuffix_);
 }
 
 int PurchasedListGenerator::lowestFreeY() const {

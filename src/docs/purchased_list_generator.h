@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/files.h"
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
 
@@ -14,9 +15,8 @@ class RunLog;
 /// Sorts and merges the driver's purchased list in place.
 class PurchasedListGenerator {
   public:
-    /// The outputs go to ../out/ beside `projectDir`; the sheet file is made from
-    /// "vp_canvas.sch" in `canvasDir`.
-    PurchasedListGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
+    /// The outputs go to `out`; the sheet file is made from "vp_canvas.sch" in `canvasDir`.
+    PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            std::vector<Element>& purchased, const QString& topDecimalNumber);
     /// Sorts and merges the list and writes the sheet file, with its run-log section. Each
     /// writer returns false when its file was not written whole.
@@ -96,7 +96,7 @@ class PurchasedListGenerator {
 
     std::vector<Element>& purchased_;
     QString topDecimalNumber_;
-    QString projectDir_;
+    QString failingSuffix_;
     QString textListPath_;
     QString orderListPath_;
     SchematicEmitter emitter_;

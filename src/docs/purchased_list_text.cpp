@@ -66,8 +66,9 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
     return encode(text);
 }
 
-bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content) {
-    files::AtomicFile file(platform::outputFileName(path));
+bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
+                            const QString& failingSuffix) {
+    files::AtomicFile file(platform::outputFileName(path), failingSuffix);
     if (!file.open()) {
         log.error(u("Не могу создать \"") + path + u("\" файл;"));
         return false;

@@ -18,4 +18,6 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased);
 
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
 /// logged and leaves an earlier file as it was. False when the file was not written whole.
-bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content);
+/// `failingSuffix`: the test fault hook of the run (see files::OutputFolder).
+bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
+                            const QString& failingSuffix);

@@ -262,11 +262,12 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
 }  // namespace
 
 SchematicEmitter::SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
-                                   const QString& outputPath)
+                                   const QString& outputPath, const QString& failingSuffix)
     : log_(log),
       canvasName_(canvasName),
       canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
-      outputPath_(outputPath) {}
+      outputPath_(outputPath),
+      failingSuffix_(failingSuffix) {}
 
 void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text,
                                   bool large) const {
@@ -311,7 +312,7 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
 
-    files::AtomicFile output(platform::outputFileName(outputPath_));
+    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_);
     if (!output.open()) {
         log_.error(QString::fromUtf8("Не могу создать \"") + outputPath_ +
                    cannotCreateEnding(canvasName_));

@@ -10,10 +10,11 @@ class RunLog;
 class SchematicEmitter {
   public:
     /// `canvasDir` is the folder of the canvases chosen for the run, `canvasName` the canvas
-    /// file name in it ("per_canvas.sch", ...); `outputPath` the full path of the document.
-    /// Its lines go to `log`.
+    /// file name in it ("per_canvas.sch", ...); `outputPath` the full path of the document,
+    /// `failingSuffix` the test fault hook of the run (see files::OutputFolder). Its lines go
+    /// to `log`.
     SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
-                     const QString& outputPath);
+                     const QString& outputPath, const QString& failingSuffix);
 
     /// Appends a text record to a block; `large` selects the "GostB-18" style. The text is
     /// written by appendString().
@@ -43,5 +44,6 @@ class SchematicEmitter {
     QString canvasName_;
     QString canvasPath_;
     QString outputPath_;
+    QString failingSuffix_;
     QStringList sheets_;
 };

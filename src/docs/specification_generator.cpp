@@ -77,15 +77,14 @@ int designatorCount(const SpecificationGroup& group) {
 
 }  // namespace
 
-SpecificationGenerator::SpecificationGenerator(RunLog& log, const QString& projectDir,
+SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                const BomDocument& document)
     : log_(log),
       decimalNumber_(document.decimalNumber),
       elements_(document.elements),
       emitter_(log, canvasDir, QStringLiteral("sp_canvas.sch"),
-               projectDir + QStringLiteral("/../out/") + document.decimalNumber +
-                   QStringLiteral(".sch")) {}
+               out.path(document.decimalNumber + QStringLiteral(".sch")), out.failingSuffix) {}
 
 bool SpecificationGenerator::run() {
     log_.emptyLine();

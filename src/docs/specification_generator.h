@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/files.h"
 #include "bom/bom_document.h"
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
@@ -16,9 +17,9 @@ class RunLog;
 /// "Прочие изделия" with one numbered entry per group of identical components.
 class SpecificationGenerator {
   public:
-    /// The output is "<decimal number>.sch" in ../out/ beside `projectDir`, made from
-    /// "sp_canvas.sch" in `canvasDir`.
-    SpecificationGenerator(RunLog& log, const QString& projectDir, const QString& canvasDir,
+    /// The output is "<decimal number>.sch" in `out`, made from "sp_canvas.sch" in
+    /// `canvasDir`.
+    SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const BomDocument& document);
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
     /// False when the document was not written whole.

@@ -144,7 +144,8 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
     return false;
 }
 
-bool readProjectFile(RunLog& log, const QString& projectPath, std::vector<ProjectEntry>& entries) {
+bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
+                     std::vector<ProjectEntry>& entries) {
     QByteArray content;
     if (!files::readTextFile(projectPath, content)) {
         log.error(u("Не могу открыть \"") + projectPath + u("\" файл;"));
@@ -158,7 +159,6 @@ bool readProjectFile(RunLog& log, const QString& projectPath, std::vector<Projec
     log.emptyLine();
     log.start();
 
-    const QString projectDir = QFileInfo(projectPath).absolutePath();
     files::LineReader reader(content);
     QByteArray bytes;
     while (reader.next(bytes)) {

@@ -29,6 +29,8 @@ class ProjectEntry {
     bool parse(RunLog& log, const QString& projectDir, const QString& line);
 };
 
-/// Reads the project file: logs its section and appends the accepted entries in line order.
+/// Reads the project file: logs its section and appends the accepted entries in line order,
+/// their report paths taken relative to `projectDir` (the project file's folder, absolute).
 /// False only when the file cannot be opened.
-bool readProjectFile(RunLog& log, const QString& projectPath, std::vector<ProjectEntry>& entries);
+bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
+                     std::vector<ProjectEntry>& entries);

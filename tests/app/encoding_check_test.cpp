@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,8 @@ const char kProjectText[] = "# Блок управления\n\"./r.bom\" \"АБ
 TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
     writeProject(QByteArray("\xEF\xBB\xBF") + kProjectText, kReportText);
     std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(readProjectFile(log_, path("p.do"), entries));
+    ASSERT_TRUE(
+        readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(), entries));
     ASSERT_EQ(entries.size(), 1u);
     std::vector<BomDocument> documents;
     ASSERT_TRUE(readBomDocuments(log_, entries, documents));
@@ -113,7 +115,8 @@ TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
 TEST_F(Utf8Warning, NoWarningForWindows1251Files) {
     writeProject(cp1251(u(kProjectText)), cp1251(u(kReportText)));
     std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(readProjectFile(log_, path("p.do"), entries));
+    ASSERT_TRUE(
+        readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(), entries));
     std::vector<BomDocument> documents;
     ASSERT_TRUE(readBomDocuments(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 2u);

@@ -54,7 +54,7 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
     writeFile(target, "earlier");
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
     {
-        files::AtomicFile output(target);
+        files::AtomicFile output(target, QString());
         ASSERT_TRUE(output.open());
         output.write("dropped");
         // Not committed: the earlier file stays and the temporary file goes.
@@ -62,7 +62,7 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
     EXPECT_EQ(readFile(target), "earlier");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("list.txt")});
-    files::AtomicFile output(target);
+    files::AtomicFile output(target, QString());
     ASSERT_TRUE(output.open());
     output.write("new ");
     output.write("content");
@@ -82,7 +82,7 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
 TEST(FilesTest, AnOutputOverADirectoryCannotBeOpened) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    files::AtomicFile output(folder.path());
+    files::AtomicFile output(folder.path(), QString());
     EXPECT_FALSE(output.open());
     EXPECT_FALSE(output.commit());
 }

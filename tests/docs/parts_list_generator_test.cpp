@@ -90,8 +90,7 @@ class PartsListTest : public ::testing::Test {
         BomDocument document;
         document.decimalNumber = QString::fromUtf8(kBlock);
         document.elements = elements;
-        PartsListGenerator generator(log_, folder_.projectDir(), ProjectFolder::canvasDir(),
-                                     document);
+        PartsListGenerator generator(log_, folder_.outputs(), folder_.canvasDir(), document);
         written_ = generator.run();
         return sheetsOf(readFile(output()));
     }
@@ -305,7 +304,7 @@ TEST_F(PartsListTest, TwoRowElementThatDoesNotFitMovesToTheNextSheet) {
 
 TEST_F(PartsListTest, LogSectionOfAWrittenDocument) {
     generate({element("C", 1)});
-    const QString canvasPath = ProjectFolder::loggedCanvasPath(QStringLiteral("per_canvas.sch"));
+    const QString canvasPath = folder_.loggedCanvasPath(QStringLiteral("per_canvas.sch"));
     const QString outputPath = folder_.projectDir() + QStringLiteral("/../out/") +
                                QString::fromUtf8(kBlock) + QString::fromUtf8("ПЭ3.sch");
     EXPECT_EQ(log_.lines(),

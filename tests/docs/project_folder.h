@@ -6,22 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/files.h"
 #include "app/platform.h"
 
-/// A temporary project layout: work/ (the current directory while the object lives),
-/// canvas/ beside it and out/ for the documents.
+/// A temporary project layout: work/ (the project folder), canvas/ beside it and out/ for
+/// the documents.
 class ProjectFolder {
   public:
-    ProjectFolder() : previous_(QDir::currentPath()) {
+    ProjectFolder() {
         platform::initialise();
         EXPECT_TRUE(root_.isValid());
         QDir root(root_.path());
         root.mkpath(QStringLiteral("work"));
         root.mkpath(QStringLiteral("canvas"));
         root.mkpath(QStringLiteral("out"));
-        QDir::setCurrent(root_.path() + QStringLiteral("/work"));
     }
-    ~ProjectFolder() { QDir::setCurrent(previous_); }
     ProjectFolder(const ProjectFolder&) = delete;
     ProjectFolder& operator=(const ProjectFolder&) = delete;
 
@@ -31,16 +30,20 @@ class ProjectFolder {
     }
     /// The folder that the documents go to.
     QString out() const { return root_.path() + QStringLiteral("/out"); }
-    /// The project folder handed to the generators (its ../out is out()).
+    /// The project folder.
     QString projectDir() const { return root_.path() + QStringLiteral("/work"); }
-    /// The canvas folder handed to the emitter, as a run from work/ finds it.
-    static QString canvasDir() { return QDir::currentPath() + QStringLiteral("/../canvas"); }
+    /// The output folder handed to the generators, named as a run names it (out() beside the
+    /// project folder), with the test fault hook `failingSuffix`.
+    files::OutputFolder outputs(const QString& failingSuffix = QString()) const {
+        return {projectDir() + QStringLiteral("/../out"), failingSuffix};
+    }
+    /// The canvas folder handed to the emitter, named as a run from work/ finds it.
+    QString canvasDir() const { return projectDir() + QStringLiteral("/../canvas"); }
     /// The canvas path as the emitter names it in the run log.
-    static QString loggedCanvasPath(const QString& name) {
+    QString loggedCanvasPath(const QString& name) const {
         return canvasDir() + QLatin1Char('/') + name;
     }
 
   private:
-    QString previous_;
     QTemporaryDir root_;
 };

@@ -33,7 +33,7 @@ TEST(SchematicRecords, TextRecords) {
         {199, 7, "12", false, "(text (pt 199 7) \"12\" (textStyleRef \"GostB-12\"))\n"},
     };
     LogCapture log;
-    const SchematicEmitter emitter(log, QString(), QString(), QString());
+    const SchematicEmitter emitter(log, QString(), QString(), QString(), QString());
     for (const TextCase& c : cases) {
         QString block;
         emitter.appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large);
@@ -61,7 +61,7 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
     };
     for (const EscapeCase& c : cases) {
         LogCapture log;
-        const SchematicEmitter emitter(log, QString(), QString(), QString());
+        const SchematicEmitter emitter(log, QString(), QString(), QString(), QString());
         QString block;
         emitter.appendText(block, 110, 262, QString::fromUtf8(c.text));
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.text;
@@ -97,21 +97,14 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 // ---------------------------------------------------------------------------------------
 // The canvas copy
 
-/// Sets the failing-write hook of the file layer for its lifetime.
-class FailingWrites {
-  public:
-    explicit FailingWrites(const char* suffix) { qputenv("BOM2ESKD_FAIL_WRITE", suffix); }
-    ~FailingWrites() { qunsetenv("BOM2ESKD_FAIL_WRITE"); }
-};
-
 class SchematicEmitterTest : public ::testing::Test {
   protected:
     /// Writes the canvas, emits the sheets with it and returns the output's bytes.
     /// `whole`: whether the document is expected to be written whole.
     QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets, bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        SchematicEmitter emitter(log_, ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
-                                 output());
+        SchematicEmitter emitter(log_, folder_.canvasDir(), QStringLiteral("per_canvas.sch"),
+                                 output(), QString());
         for (const QString& sheet : sheets)
             emitter.addSheet(sheet);
         EXPECT_EQ(emitter.write(), whole);
@@ -250,7 +243,7 @@ TEST_F(SchematicEmitterTest, SheetFormWithoutSheetNumberCountsFromTheMarkerLines
 
 TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
     QString block;
-    const SchematicEmitter records(log_, QString(), QString(), QString());
+    const SchematicEmitter records(log_, QString(), QString(), QString(), QString());
     records.appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
     SchematicEmitter::appendLine(block, 50, 269.7, 77, 269.7);
     const QByteArray expected = "fieldSetRef\r\n(text (pt 52 270) \"" +
@@ -262,7 +255,7 @@ TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
 
 TEST_F(SchematicEmitterTest, LogsOpeningCreatingAndClosing) {
     copyCanvas("fieldSetRef\n", blocks(1));
-    const QString canvasPath = ProjectFolder::loggedCanvasPath(QStringLiteral("per_canvas.sch"));
+    const QString canvasPath = folder_.loggedCanvasPath(QStringLiteral("per_canvas.sch"));
     EXPECT_EQ(log_.lines(), QStringList({
                                 QString::fromUtf8("Открываем \"%1\" файл;").arg(canvasPath),
                                 QString::fromUtf8("Создаём \"%1\" файл").arg(output()),
@@ -292,8 +285,8 @@ const CanvasMessages kCanvasMessages[] = {
 TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
-        SchematicEmitter emitter(log, ProjectFolder::canvasDir(), QString::fromUtf8(c.canvasName),
-                                 output());
+        SchematicEmitter emitter(log, folder_.canvasDir(), QString::fromUtf8(c.canvasName),
+                                 output(), QString());
         emitter.addSheet(QStringLiteral("B1\n"));
         EXPECT_FALSE(emitter.write());
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
@@ -310,15 +303,16 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            SchematicEmitter emitter(log, ProjectFolder::canvasDir(), name, path);
+            SchematicEmitter emitter(log, folder_.canvasDir(), name, path, QString());
             emitter.addSheet(QStringLiteral("B1\n"));
             EXPECT_FALSE(emitter.write());
-            EXPECT_EQ(log.lines(), QStringList({
-                                       QString::fromUtf8("Открываем \"%1\" файл;")
-                                           .arg(ProjectFolder::loggedCanvasPath(name)),
-                                       QString::fromUtf8("ERROR: Не могу создать \"") + path +
-                                           QString::fromUtf8(c.cannotCreateEnding),
-                                   }));
+            EXPECT_EQ(
+                log.lines(),
+                QStringList({
+                    QString::fromUtf8("Открываем \"%1\" файл;").arg(folder_.loggedCanvasPath(name)),
+                    QString::fromUtf8("ERROR: Не могу создать \"") + path +
+                        QString::fromUtf8(c.cannotCreateEnding),
+                }));
         }
     }
     EXPECT_TRUE(QFileInfo(directoryOutput).isDir());
@@ -329,15 +323,15 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     const QByteArray earlier = "earlier\r\ncontents\r\n";
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
-    FailingWrites failing("doc.sch");
-    SchematicEmitter emitter(log_, ProjectFolder::canvasDir(), QStringLiteral("per_canvas.sch"),
-                             output());
+    // The test fault hook: the commit of doc.sch fails after its bytes were written.
+    SchematicEmitter emitter(log_, folder_.canvasDir(), QStringLiteral("per_canvas.sch"), output(),
+                             QStringLiteral("doc.sch"));
     emitter.addSheet(QStringLiteral("B1\n"));
     EXPECT_FALSE(emitter.write());
 
     EXPECT_EQ(readFile(output()), earlier);
     EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));
-    const QString canvasPath = ProjectFolder::loggedCanvasPath(QStringLiteral("per_canvas.sch"));
+    const QString canvasPath = folder_.loggedCanvasPath(QStringLiteral("per_canvas.sch"));
     EXPECT_EQ(log_.lines(),
               QStringList({
                   QString::fromUtf8("Открываем \"%1\" файл;").arg(canvasPath),

@@ -15,7 +15,7 @@ TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
     const int numbers[] = {0, 1, 9, 10, 259, -1, -27, 100000, INT_MAX, INT_MIN};
     const double reals[] = {0, 27, 258.7, -0.3, 1e7, 123456789.0};
     LogCapture log;
-    const SchematicEmitter emitter(log, QString(), QString(), QString());
+    const SchematicEmitter emitter(log, QString(), QString(), QString(), QString());
     QString block = QStringLiteral("start\n");
     QString expected = block;
     for (const int x : numbers) {

@@ -161,14 +161,14 @@ class ReadProjectFile : public ::testing::Test {
 TEST_F(ReadProjectFile, AnUnopenableFileLogsOneErrorAndFails) {
     const QString path = dirPath() + QStringLiteral("/missing.do");
     std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(log_, path, entries));
+    EXPECT_FALSE(readProjectFile(log_, path, dirPath(), entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(log_.lines(), QStringList{u("ERROR: Не могу открыть \"") + path + u("\" файл;")});
 }
 
 TEST_F(ReadProjectFile, AFolderCannotBeOpenedAsTheProjectFile) {
     std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(log_, dirPath(), entries));
+    EXPECT_FALSE(readProjectFile(log_, dirPath(), dirPath(), entries));
     EXPECT_EQ(log_.lines(),
               QStringList{u("ERROR: Не могу открыть \"") + dirPath() + u("\" файл;")});
 }
@@ -176,7 +176,7 @@ TEST_F(ReadProjectFile, AFolderCannotBeOpenedAsTheProjectFile) {
 TEST_F(ReadProjectFile, AnEmptyFileGivesTheHelpAndAnEmptySection) {
     const QString path = write(QByteArray());
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
     EXPECT_TRUE(entries.empty());
     const QStringList lines = log_.lines();
     ASSERT_EQ(lines.size(), 1 + 1 + 45 + 1 + 2);
@@ -203,7 +203,7 @@ TEST_F(ReadProjectFile, SkipsCommentsAndLinesWithoutADotAndListsTheAcceptedEntri
                        "\"./bad.bom\" \"\" \"ad\"\r\n"
                        "\"./power.bom\" \"АБВГ.436234.012\" \"ad\"")));
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, u("АБВГ.469135.001"));
     EXPECT_EQ(entries[0].format, Pcad);
@@ -228,24 +228,19 @@ TEST_F(ReadProjectFile, ALoneCarriageReturnDoesNotEndALine) {
         write(QByteArrayLiteral("\"a.bom\" \"A.1\" \"pcad\"\r\"b.bom\" \"B.1\" "
                                 "\"ad\"\r\r\n\"c.bom\" \"C.1\" \"ad\"\n"));
     std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, entries));
+    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, QStringLiteral("A.1"));
     EXPECT_EQ(entries[1].decimalNumber, QStringLiteral("C.1"));
 }
 
 TEST_F(ReadProjectFile, ReportPathsAreTakenRelativeToTheProjectFolder) {
-    const QString before = QDir::currentPath();
-    write(QByteArrayLiteral("\"./a.bom\" \"X.1\" \"ad\"\n"));
-    ASSERT_TRUE(QDir::setCurrent(dirPath()));
-    const QString absoluteDir = QDir::currentPath();
+    const QString path = write(QByteArrayLiteral("\"./a.bom\" \"X.1\" \"ad\"\n"));
     std::vector<ProjectEntry> entries;
-    const bool read = readProjectFile(log_, QStringLiteral("project.do"), entries);
-    QDir::setCurrent(before);
-    EXPECT_TRUE(read);
+    EXPECT_TRUE(readProjectFile(log_, path, QStringLiteral("/projects/unit"), entries));
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].bomPath, absoluteDir + QStringLiteral("/./a.bom"));
-    EXPECT_EQ(log_.lines().first(), u("Открываем \"project.do\" файл;"));
+    EXPECT_EQ(entries[0].bomPath, QStringLiteral("/projects/unit/./a.bom"));
+    EXPECT_EQ(log_.lines().first(), u("Открываем \"") + path + u("\" файл;"));
 }
 
 }  // namespace

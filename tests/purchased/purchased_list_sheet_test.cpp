@@ -15,7 +15,8 @@ namespace {
 QStringList layOut(std::vector<Element> purchased) {
     LogCapture log;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(log, dir.path() + QStringLiteral("/project"),
+    PurchasedListGenerator generator(log,
+                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     return generator.sheets();
@@ -65,7 +66,8 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(log, dir.path() + QStringLiteral("/project"),
+    PurchasedListGenerator generator(log,
+                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());

@@ -72,7 +72,10 @@ class PurchasedListFiles : public ::testing::Test {
         projectDir_ = dir_.path() + QStringLiteral("/project");
         canvasDir_ = dir_.path() + QStringLiteral("/canvas");
     }
-    void TearDown() override { qunsetenv("BOM2ESKD_FAIL_WRITE"); }
+    /// The output folder as a run names it, with the test fault hook `failingSuffix`.
+    files::OutputFolder outputs(const QString& failingSuffix = QString()) const {
+        return {projectDir_ + QStringLiteral("/../out"), failingSuffix};
+    }
 
     QTemporaryDir dir_;
     QString projectDir_;
@@ -89,7 +92,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     const QString out = dir_.path() + QStringLiteral("/out/");
     writeFile(out + topBlock() + u("ВП.txt"), "old");
     LogCapture log;
-    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
+    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
     EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
     EXPECT_EQ(generator.orderListPath(),
               projectDir_ + u("/../out/АБВГ.468000.001ВП_для_заказа.txt"));
@@ -115,7 +118,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
 TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
     std::vector<Element> purchased = {element("R", "N")};
     LogCapture log;
-    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
+    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
     ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
     EXPECT_FALSE(generator.writeTextList());
     EXPECT_TRUE(generator.writeOrderList());
@@ -130,9 +133,10 @@ TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten
 TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
     std::vector<Element> purchased = {element("R", "N")};
     LogCapture log;
-    PurchasedListGenerator generator(log, projectDir_, canvasDir_, purchased, topBlock());
+    // The test fault hook: the commit of the .txt lists fails after their bytes were written.
+    PurchasedListGenerator generator(log, outputs(QStringLiteral(".txt")), canvasDir_, purchased,
+                                     topBlock());
     writeFile(generator.textListPath(), "earlier\r\n");
-    qputenv("BOM2ESKD_FAIL_WRITE", ".txt");
     EXPECT_FALSE(generator.writeTextList());
     EXPECT_EQ(
         log.lines(),

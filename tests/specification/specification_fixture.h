@@ -71,7 +71,7 @@ inline BomDocument document(const std::vector<Element>& elements) {
 /// The sheet texts of the specification of the elements, laid out without writing a file.
 inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
     LogCapture log;
-    SpecificationGenerator generator(log, QStringLiteral("/nowhere/project"),
+    SpecificationGenerator generator(log, files::OutputFolder{QStringLiteral("/nowhere/out"), {}},
                                      QStringLiteral("/nowhere/canvas"), document(elements));
     generator.layOutSheets();
     std::vector<std::string> result;

@@ -12,19 +12,15 @@
 
 namespace {
 
-/// A project folder beside "out/", and a working folder beside "canvas/"; restores the
-/// current folder when done.
+/// A project folder beside "out/", and a working folder beside "canvas/".
 class SpecificationRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
-        previousDir_ = QDir::currentPath();
         ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/work")));
         ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/project")));
         ASSERT_TRUE(QDir().mkpath(root_.path() + QStringLiteral("/out")));
-        ASSERT_TRUE(QDir::setCurrent(root_.path() + QStringLiteral("/work")));
     }
-    void TearDown() override { QDir::setCurrent(previousDir_); }
 
     /// Writes a canvas of `sheets` sheets, each a line with "fieldSetRef" between two others.
     void writeCanvas(int sheets) {
@@ -36,7 +32,11 @@ class SpecificationRunTest : public ::testing::Test {
     }
     QString projectDir() const { return root_.path() + QStringLiteral("/project"); }
     /// The canvas folder as a run from work/ finds it.
-    QString canvasDir() const { return QDir::currentPath() + QStringLiteral("/../canvas"); }
+    QString canvasDir() const { return root_.path() + QStringLiteral("/work/../canvas"); }
+    /// The output folder as a run names it.
+    files::OutputFolder outputs() const {
+        return {projectDir() + QStringLiteral("/../out"), QString()};
+    }
     QString outputPath() const {
         return projectDir() + QStringLiteral("/../out/") + QString::fromUtf8(testBlock()) +
                QStringLiteral(".sch");
@@ -44,7 +44,7 @@ class SpecificationRunTest : public ::testing::Test {
     /// Runs the generator on the elements and returns the run log's lines.
     QStringList run(const std::vector<Element>& elements) {
         LogCapture log;
-        SpecificationGenerator generator(log, projectDir(), canvasDir(), document(elements));
+        SpecificationGenerator generator(log, outputs(), canvasDir(), document(elements));
         written_ = generator.run();
         return log.lines();
     }
@@ -52,7 +52,6 @@ class SpecificationRunTest : public ::testing::Test {
     bool written_ = false;
 
     QTemporaryDir root_;
-    QString previousDir_;
 };
 
 /// The section opening of the specification's run log.
@@ -89,7 +88,7 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
 
 TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {
     LogCapture unused;
-    SpecificationGenerator generator(unused, projectDir(), canvasDir(), document({}));
+    SpecificationGenerator generator(unused, outputs(), canvasDir(), document({}));
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
