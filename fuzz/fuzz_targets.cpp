@@ -12,8 +12,8 @@
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
 #include "fuzz_workspace.h"
-#include "html_preview.h"
-#include "pcad_reader.h"
+#include "sheets/html_preview.h"
+#include "sheets/pcad_reader.h"
 #include "project/project_entry.h"
 
 namespace fuzz {

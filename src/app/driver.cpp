@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "docs/purchased_list_generator.h"
 #include "docs/specification_generator.h"
 #include "project/project_entry.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -26,7 +29,40 @@ const char kUsage[] =
     "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
     "listed in PROJECT.do into ../out/ beside the project file's folder, with the run log\n"
     "Tavrin_utf8.log. Canvas templates are read from ../canvas/ under the current folder.\n"
-    "Options: -h, --help    show this text;  --version    show the version.\n";
+    "Options: -h, --help    show this text;  --version    show the version;\n"
+    "         --pdf         also write a print-ready PDF (PDF/A-1b) beside every document.\n";
+
+/// What the command line asks for.
+struct CommandLine {
+    enum Action { Run, Help, Version, Wrong };
+    Action action = Wrong;
+    QString projectPath;
+    DocumentOptions documents;
+};
+
+/// Reads the arguments: the project file with its options, or help or version alone.
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"));
+    parser.addOptions({help, version, pdf});
+    CommandLine line;
+    if (!parser.parse(QStringList(QStringLiteral("bom2eskd")) + arguments))
+        return line;
+    if (arguments.size() == 1 && parser.isSet(help))
+        line.action = CommandLine::Help;
+    else if (arguments.size() == 1 && parser.isSet(version))
+        line.action = CommandLine::Version;
+    // An empty argument names no file either (it would put the log in /../out/).
+    else if (!parser.isSet(help) && !parser.isSet(version) &&
+             parser.positionalArguments().size() == 1 && !parser.positionalArguments()[0].isEmpty())
+        line.action = CommandLine::Run;
+    line.projectPath =
+        line.action == CommandLine::Run ? parser.positionalArguments()[0] : QString();
+    line.documents.pdf = parser.isSet(pdf);
+    return line;
+}
 
 void print(FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -55,7 +91,8 @@ class StageClock {
 };
 
 /// Runs the stages once the log is open; false when a stage stopped the run early.
-bool runStages(const QString& projectPath, const QString& projectDir) {
+bool runStages(const QString& projectPath, const QString& projectDir,
+               const DocumentOptions& options) {
     StageClock clock;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(projectPath, entries))
@@ -73,16 +110,17 @@ bool runStages(const QString& projectPath, const QString& projectDir) {
     expandBlocks(documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(projectDir, document);
+        PartsListGenerator generator(projectDir, document, options);
         generator.run();
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(projectDir, document);
+        SpecificationGenerator generator(projectDir, document, options);
         generator.run();
     }
     clock.stageDone("specifications");
-    PurchasedListGenerator purchasedList(projectDir, purchased, entries.front().decimalNumber);
+    PurchasedListGenerator purchasedList(projectDir, purchased, entries.front().decimalNumber,
+                                         options);
     purchasedList.writeSheet();
     clock.stageDone("purchased-sheet");
     purchasedList.writeTextList();
@@ -98,23 +136,26 @@ bool runStages(const QString& projectPath, const QString& projectDir) {
 int runDriver(const QStringList& arguments) {
     RunLog::codec = RunLog::windows1251();
     RunLog::reset();
-    if (arguments.size() == 1 &&
-        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (commandLine.action == CommandLine::Help) {
         print(stdout, QString::fromLatin1(kUsage));
         return 0;
     }
-    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+    if (commandLine.action == CommandLine::Version) {
         print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
         return 0;
     }
-    // An empty argument names no file either (it would put the log in /../out/).
-    if (arguments.size() != 1 || arguments[0].isEmpty()) {
+    if (commandLine.action != CommandLine::Run) {
         print(stdout, QStringLiteral("ERROR: Not input file name\n"));
         print(stdout, QStringLiteral("Usage: bom2eskd PROJECT.do (bom2eskd --help for more)\n"));
         return 1;
     }
+    // Drawing the PDFs' texts needs its context for the whole run.
+    std::unique_ptr<sheets::PdfContext> pdfContext;
+    if (commandLine.documents.pdf)
+        pdfContext = std::make_unique<sheets::PdfContext>();
 
-    const QString projectPath = arguments[0];
+    const QString projectPath = commandLine.projectPath;
     const QString projectDir = QFileInfo(projectPath).absolutePath();
     const QString logPath = projectDir + QStringLiteral("/../out/Tavrin_utf8.log");
     QFile logFile(logPath);
@@ -127,7 +168,7 @@ int runDriver(const QStringList& arguments) {
     platform::setLogEncoding(logStream);
     RunLog::stream = &logStream;
 
-    const bool reachedDocuments = runStages(projectPath, projectDir);
+    const bool reachedDocuments = runStages(projectPath, projectDir, commandLine.documents);
     if (!reachedDocuments)
         RunLog::markFailed();
 

@@ -40,12 +40,15 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 
 }  // namespace
 
-PartsListGenerator::PartsListGenerator(const QString& projectDir, const BomDocument& document)
+PartsListGenerator::PartsListGenerator(const QString& projectDir, const BomDocument& document,
+                                       const DocumentOptions& options)
     : elements_(document.elements),
       designation_(document.elements.empty() ? document.decimalNumber
                                              : document.elements.front().decimalNumber),
-      emitter_(QStringLiteral("per_canvas.sch"), projectDir + QStringLiteral("/../out/") +
-                                                     designation_ + QString::fromUtf8("ПЭ3.sch")) {}
+      emitter_(
+          QStringLiteral("per_canvas.sch"),
+          projectDir + QStringLiteral("/../out/") + designation_ + QString::fromUtf8("ПЭ3.sch"),
+          options) {}
 
 void PartsListGenerator::run() {
     RunLog::emptyLine();

@@ -14,7 +14,8 @@
 class PartsListGenerator {
   public:
     /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/.
-    PartsListGenerator(const QString& projectDir, const BomDocument& document);
+    PartsListGenerator(const QString& projectDir, const BomDocument& document,
+                       const DocumentOptions& options = DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section.
     void run();
 

@@ -13,7 +13,8 @@
 class PurchasedListGenerator {
   public:
     PurchasedListGenerator(const QString& projectDir, std::vector<Element>& purchased,
-                           const QString& topDecimalNumber);
+                           const QString& topDecimalNumber,
+                           const DocumentOptions& options = DocumentOptions());
     /// Sorts and merges the list and writes the sheet file, with its run-log section.
     void writeSheet();
     /// Writes the plain list "ВП.txt".

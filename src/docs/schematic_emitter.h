@@ -3,13 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+/// How a run writes its sheet documents.
+struct DocumentOptions {
+    /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
+    bool pdf = false;
+};
+
 /// The output machinery of one sheet document: text and line records, per-sheet text
 /// blocks, and the copy of the canvas into the output with each sheet's block inserted.
 class SchematicEmitter {
   public:
     /// `canvasName` is the canvas file name ("per_canvas.sch", ...), found in "../canvas/"
     /// under the current working directory; `outputPath` the full path of the document.
-    SchematicEmitter(const QString& canvasName, const QString& outputPath);
+    SchematicEmitter(const QString& canvasName, const QString& outputPath,
+                     const DocumentOptions& options = DocumentOptions());
 
     /// Appends a text record to a block; `large` selects the "GostB-18" style.
     static void appendText(QString& block, int x, int y, const QString& text, bool large = false);
@@ -22,7 +29,8 @@ class SchematicEmitter {
     const QStringList& sheets() const { return sheets_; }
 
     /// Writes the document: copies the canvas with the sheet blocks inserted, logging the
-    /// open, create and close lines. False (and the run marked failed) on any failure.
+    /// open, create and close lines, and then its PDF when the options ask for one. False (and
+    /// the run marked failed) on any failure.
     bool write();
 
     /// The canvas file name alone.
@@ -37,4 +45,5 @@ class SchematicEmitter {
     QString canvasPath_;
     QString outputPath_;
     QStringList sheets_;
+    DocumentOptions options_;
 };

@@ -14,7 +14,8 @@
 /// "Прочие изделия" with one numbered entry per group of identical components.
 class SpecificationGenerator {
   public:
-    SpecificationGenerator(const QString& projectDir, const BomDocument& document);
+    SpecificationGenerator(const QString& projectDir, const BomDocument& document,
+                           const DocumentOptions& options = DocumentOptions());
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
     void run();
     /// Groups the elements and builds every sheet text in memory, without any file or log line.

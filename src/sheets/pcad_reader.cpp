@@ -1,4 +1,4 @@
-#include "pcad_reader.h"
+#include "sheets/pcad_reader.h"
 
 #include <QTextCodec>
 
