@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "sheets/sheet_layout.h"
@@ -20,18 +21,20 @@ QString fontFamilies() {
 }
 
 /// A font face under the drawing font's own name that leaves out the characters it draws as
-/// placeholders, so that the browser takes them from the next font of the stack.
+/// placeholders, so that the browser takes them from the next font of the stack. The
+/// combining marks are left out too: else a browser builds "ё" from "е" and the drawing
+/// font's diaeresis, set beside the letter instead of above it.
 QString drawingFontFace() {
-    std::vector<uint> left;
+    std::vector<std::pair<uint, uint>> left = {{0x300, 0x36F}};
     for (const QChar c : sheets::Lettering::placeholderCharacters())
-        left.push_back(c.unicode());
+        left.push_back({c.unicode(), c.unicode()});
     std::sort(left.begin(), left.end());
     QStringList ranges;
     uint from = 0;
-    for (uint code : left) {
-        if (code > from)
-            ranges << QStringLiteral("U+%1-%2").arg(from, 0, 16).arg(code - 1, 0, 16);
-        from = code + 1;
+    for (const auto& range : left) {
+        if (range.first > from)
+            ranges << QStringLiteral("U+%1-%2").arg(from, 0, 16).arg(range.first - 1, 0, 16);
+        from = range.second + 1;
     }
     ranges << QStringLiteral("U+%1-10FFFF").arg(from, 0, 16);
     const QString family = QLatin1String(sheets::Lettering::family());
