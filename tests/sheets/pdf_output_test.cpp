@@ -206,10 +206,12 @@ TEST_F(PdfRun, PagesSizesMetadataFontsAndTextOfEachKind) {
         EXPECT_TRUE(
             info.contains(QStringLiteral("Creator:         bom2eskd " BOM2ESKD_VERSION "\n")));
 
-        // PDF/A-1b, said in the document's XMP metadata.
+        // PDF/A-1b, said in the document's XMP metadata, which names it and its maker too.
         const QString meta = poppler("pdfinfo", {QStringLiteral("-meta"), pdf});
         EXPECT_TRUE(meta.contains(QStringLiteral("pdfaid:part=\"1\"")));
         EXPECT_TRUE(meta.contains(QStringLiteral("pdfaid:conformance=\"B\"")));
+        EXPECT_TRUE(meta.contains(u(">") + u(kind.title) + u("</rdf:li>"))) << meta.toStdString();
+        EXPECT_TRUE(meta.contains(QStringLiteral("xmp:CreatorTool=\"bom2eskd " BOM2ESKD_VERSION)));
 
         // The drawing font embedded with a map back to Unicode; its fallback likewise where used.
         const QString fonts = poppler("pdffonts", {pdf});
