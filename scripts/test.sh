@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
-    chromium fonts-osifont fonts-dejavu-core poppler-utils
+    chromium fonts-osifont fonts-dejavu-core fontconfig poppler-utils
 jobs=$(nproc)
 
 echo "== Release build"

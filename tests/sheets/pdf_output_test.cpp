@@ -26,7 +26,7 @@ QString u(const char* text) {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-/// Standard output of a poppler tool (empty when it fails).
+/// Standard output of a poppler (or fontconfig) tool (empty when it fails).
 QString poppler(const char* tool, const QStringList& arguments) {
     QProcess process;
     process.start(QLatin1String(tool), arguments);
@@ -159,6 +159,14 @@ TEST_F(PdfRun, EveryDocumentGetsAPdfBesideItAndTheRunLogSaysSo) {
         expected << QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
     EXPECT_EQ(pdfs, expected);
 
+    // The documents and lists are the reviewed ones of a run without --pdf, byte for byte.
+    const QString expectedDir = sourceDir() + u("/tests/e2e/demo_expected/");
+    for (const QString& name :
+         QDir(out()).entryList({QStringLiteral("*.sch"), QStringLiteral("*.txt")}, QDir::Files)) {
+        EXPECT_EQ(readFile(out() + QLatin1Char('/') + name), readFile(expectedDir + name))
+            << name.toStdString();
+    }
+
     // The log is the log of a run without --pdf plus, after each document's lines, its PDF's.
     const QByteArray log = portableLog(readFile(outFile("Tavrin_utf8.log")), root_);
     QList<QByteArray> lines = log.split('\n');
@@ -188,6 +196,7 @@ TEST_F(PdfRun, PagesSizesMetadataFontsAndTextOfEachKind) {
             readDocument(out() + QLatin1Char('/') + u(kind.base) + QStringLiteral(".sch"));
         const int sheets = static_cast<int>(document.sheets.size());
         ASSERT_GE(sheets, 2);
+        const QByteArray bytes = readFile(pdf);
 
         // One page per sheet, each at the paper's size.
         const QString info =
@@ -218,6 +227,21 @@ TEST_F(PdfRun, PagesSizesMetadataFontsAndTextOfEachKind) {
         EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral(
             "\\n(\\w{6}\\+)?osifont +CID TrueType +Identity-H +yes +(yes|no) +yes "))))
             << fonts.toStdString();
+        // As a subset: the embedded font program is a fraction of the installed font file.
+        static const QRegularExpression program(
+            QStringLiteral("/FontName /[A-Z]{6}\\+osifont\\s[^>]*/FontFile2 (\\d+) 0 R"));
+        const QString raw = QString::fromLatin1(bytes.constData(), bytes.size());
+        const QRegularExpressionMatch file = program.match(raw);
+        ASSERT_TRUE(file.hasMatch());
+        const QRegularExpressionMatch length =
+            QRegularExpression(
+                QStringLiteral("\\n%1 0 obj\\s*<<\\s*/Length1 (\\d+)").arg(file.captured(1)))
+                .match(raw);
+        ASSERT_TRUE(length.hasMatch());
+        const QString installed =
+            poppler("fc-match", {QStringLiteral("-f"), QStringLiteral("%{file}"), u("osifont")});
+        EXPECT_LT(length.captured(1).toLongLong() * 4, QFileInfo(installed).size())
+            << installed.toStdString();
         const QStringList fontLines = fonts.split(QLatin1Char('\n')).mid(2);
         for (const QString& line : fontLines) {
             if (!line.isEmpty()) {
