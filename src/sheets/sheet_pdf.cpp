@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPageLayout>
@@ -30,10 +31,10 @@ namespace {
 constexpr double kUnitsPerMm = 1000.0;
 constexpr int kResolution = 25400;  // dots per inch = micrometres per inch
 
-/// A piece of a text drawn in one font.
+/// A piece of a text drawn from one font.
 struct Run {
     QString text;
-    bool fallback = false;
+    GlyphSource source = GlyphSource::DrawingFont;
 };
 
 /// A raw font of a family at 1000 pixels per em, without substitutes for missing letters.
@@ -109,9 +110,9 @@ std::vector<Run> runsOf(const QString& text, FontChoice& choice) {
             length = 2;
         }
         // Spaces and controls go with whatever run they stand in.
-        const bool fallback = code > 0x20 && choice.sourceOf(code) != GlyphSource::DrawingFont;
-        if (runs.empty() || (runs.back().fallback != fallback && code > 0x20))
-            runs.push_back(Run{QString(), fallback});
+        const GlyphSource source = code > 0x20 ? choice.sourceOf(code) : GlyphSource::DrawingFont;
+        if (runs.empty() || (runs.back().source != source && code > 0x20))
+            runs.push_back(Run{QString(), source});
         runs.back().text += text.mid(i, length);
         i += length;
     }
@@ -162,16 +163,72 @@ class SheetPainter {
         }
     }
 
-    QFont fontOf(bool fallback, int pixels) const {
-        QFont font(
-            QString::fromLatin1(fallback ? Lettering::fallbackFamily() : Lettering::family()));
+    /// A text set in one font at one size: its glyphs from the start of its baseline.
+    struct SetText {
+        QGlyphRun glyphs;
+        double advance = 0;
+    };
+
+    /// A font at one size, with the texts set in it so far: the forms repeat their captions
+    /// on every sheet, and setting a text from the font's own tables needs no shaping.
+    struct SizedFont {
+        QRawFont raw;
+        QHash<QString, SetText> texts;
+    };
+
+    static QFont fontOf(GlyphSource source, int pixels) {
+        QFont font(QString::fromLatin1(source == GlyphSource::DrawingFont
+                                           ? Lettering::family()
+                                           : Lettering::fallbackFamily()));
         font.setPixelSize(pixels);
         font.setHintingPreference(QFont::PreferNoHinting);
         font.setKerning(false);
-        // The drawing font's runs hold only what it draws; the fallback may call on others.
-        if (!fallback)
+        // The drawing font's runs hold only what it draws; the last resort may call on others.
+        if (source != GlyphSource::None)
             font.setStyleStrategy(QFont::NoFontMerging);
         return font;
+    }
+
+    /// A run set in its font, with the advance of each glyph as the font gives it.
+    const SetText& set(const Run& run, int pixels) {
+        const qint64 key = static_cast<qint64>(pixels) * 4 + static_cast<int>(run.source);
+        auto font = fonts_.find(key);
+        if (font == fonts_.end()) {
+            font = fonts_.insert(key, SizedFont());
+            font->raw = QRawFont::fromFont(fontOf(run.source, pixels));
+        }
+        auto found = font->texts.constFind(run.text);
+        if (found != font->texts.constEnd())
+            return found.value();
+        SetText setText;
+        const QVector<quint32> indexes = font->raw.glyphIndexesForString(run.text);
+        const QVector<QPointF> advances = font->raw.advancesForGlyphIndexes(indexes);
+        QVector<QPointF> positions;
+        positions.reserve(indexes.size());
+        for (const QPointF& advance : advances) {
+            positions.append(QPointF(setText.advance, 0));
+            setText.advance += advance.x();
+        }
+        setText.glyphs.setRawFont(font->raw);
+        setText.glyphs.setGlyphIndexes(indexes);
+        setText.glyphs.setPositions(positions);
+        return font->texts.insert(run.text, setText).value();
+    }
+
+    /// The advance of a run; characters no named font has are left to Qt's own fallback.
+    double advanceOf(const Run& run, int pixels) {
+        if (run.source == GlyphSource::None)
+            return QFontMetricsF(fontOf(run.source, pixels)).horizontalAdvance(run.text);
+        return set(run, pixels).advance;
+    }
+
+    void drawRun(const Run& run, int pixels, const QPointF& at) {
+        if (run.source == GlyphSource::None) {
+            painter_.setFont(fontOf(run.source, pixels));
+            painter_.drawText(at, run.text);
+        } else {
+            painter_.drawGlyphRun(at, set(run, pixels).glyphs);
+        }
     }
 
     void drawText(const pcad::Text& text) {
@@ -183,35 +240,37 @@ class SheetPainter {
         const std::vector<Run> runs = runsOf(text.text, choice_);
         std::vector<double> advances;
         double total = 0;
-        const bool measure = runs.size() > 1 || placement.align != TextAlign::Start;
         for (const Run& run : runs) {
-            const double advance =
-                measure ? QFontMetricsF(fontOf(run.fallback, pixels)).horizontalAdvance(run.text)
-                        : 0;
-            advances.push_back(advance);
-            total += advance;
+            advances.push_back(advanceOf(run, pixels));
+            total += advances.back();
         }
         double x = placement.align == TextAlign::Middle ? -total / 2
                    : placement.align == TextAlign::End  ? -total
                                                         : 0;
         const double baseline = placement.baselineDown * kUnitsPerMm;
-        painter_.save();
-        painter_.translate(device(text.x, text.y));
-        if (text.rotation != 0)
-            painter_.rotate(-text.rotation);
-        if (text.flipped)
-            painter_.scale(-1, 1);
+        const bool turned = text.rotation != 0 || text.flipped;
+        QPointF origin = device(text.x, text.y);
+        if (turned) {
+            painter_.save();
+            painter_.translate(origin);
+            if (text.rotation != 0)
+                painter_.rotate(-text.rotation);
+            if (text.flipped)
+                painter_.scale(-1, 1);
+            origin = QPointF(0, 0);
+        }
         for (size_t i = 0; i < runs.size(); ++i) {
-            painter_.setFont(fontOf(runs[i].fallback, pixels));
-            painter_.drawText(QPointF(x, baseline), runs[i].text);
+            drawRun(runs[i], pixels, origin + QPointF(x, baseline));
             x += advances[i];
         }
-        painter_.restore();
+        if (turned)
+            painter_.restore();
     }
 
     QPainter& painter_;
     FontChoice& choice_;
     Box paper_;
+    QHash<qint64, SizedFont> fonts_;
 };
 
 }  // namespace
