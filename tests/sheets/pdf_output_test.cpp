@@ -350,6 +350,15 @@ TEST_F(PdfRun, APdfThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierOne) {
         << log.toStdString();
     // The other documents and their PDFs are all there.
     EXPECT_EQ(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 9);
+
+    // A folder standing where a PDF goes: it cannot be created.
+    const QString blocked = root_ + u("/project/../out/АБВГ.469135.001ПЭ3.pdf");
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    EXPECT_EQ(run(kProject).exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(readFile(outFile("Tavrin_utf8.log")))
+                    .contains(u("ERROR: Не могу создать \"") + blocked + u("\" файл;\n")));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
