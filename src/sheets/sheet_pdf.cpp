@@ -113,7 +113,12 @@ std::vector<Run> runsOf(const QString& text, FontChoice& choice) {
         const GlyphSource source = code > 0x20 ? choice.sourceOf(code) : GlyphSource::DrawingFont;
         if (runs.empty() || (runs.back().source != source && code > 0x20))
             runs.push_back(Run{QString(), source});
-        runs.back().text += text.mid(i, length);
+        // A control character (a tab) is set as a blank, as the browser shows it, not as the
+        // font's missing-glyph box.
+        if (code < 0x20)
+            runs.back().text += QLatin1Char(' ');
+        else
+            runs.back().text += text.mid(i, length);
         i += length;
     }
     return runs;
