@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/files.h"
@@ -22,6 +24,7 @@
 #include "docs/purchased_list_generator.h"
 #include "docs/specification_generator.h"
 #include "project/project_entry.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ const char kHelp[] =
     "  --canvas DIR   Read the canvas templates from DIR.\n"
     "  --quiet        Print nothing but errors.\n"
     "  --verbose      Also print every warning line of the run log as it is written.\n"
+    "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -88,6 +92,32 @@ QString incompleteLogNotice(const QString& logPath, const QString& logShown) {
         .arg(logShown, where);
 }
 
+/// The application object of a run: it tells where the program lies (the installed
+/// canvases), and with --pdf it is the GUI one that drawing the PDFs' texts needs. None is
+/// made when the process already has one. The process's C locale stays as it was.
+class RunApplication {
+  public:
+    explicit RunApplication(bool drawing) {
+        if (drawing) {
+            pdf_ = std::make_unique<sheets::PdfContext>();
+            return;
+        }
+        if (QCoreApplication::instance())
+            return;
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        const std::string locale = current ? current : "C";
+        core_ = std::make_unique<QCoreApplication>(argc_, argv_);
+        std::setlocale(LC_ALL, locale.c_str());
+    }
+
+  private:
+    int argc_ = 1;
+    char program_[16] = "bom2eskd";
+    char* argv_[2] = {program_, nullptr};
+    std::unique_ptr<sheets::PdfContext> pdf_;
+    std::unique_ptr<QCoreApplication> core_;
+};
+
 /// What the command line asks for.
 struct CommandLine {
     enum class Action { Run, Help, Version, Fail };
@@ -103,7 +133,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption canvas(QStringLiteral("canvas"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
-    parser.addOptions({help, version, canvas, quiet, verbose});
+    const QCommandLineOption pdf(QStringLiteral("pdf"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf});
 
     CommandLine result;
     const QString usageHint =
@@ -144,6 +175,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
+    options.pdf = parser.isSet(pdf);
     result.action = CommandLine::Action::Run;
     return result;
 }
@@ -184,7 +216,8 @@ QString chooseCanvasDir(const RunOptions& options) {
 }
 
 /// Runs the stages once the log is open; false when a stage stopped the run early.
-bool runStages(const QString& projectPath, const QString& projectDir, const QString& canvasDir) {
+bool runStages(const QString& projectPath, const QString& projectDir, const QString& canvasDir,
+               const DocumentOptions& options) {
     StageClock clock;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(projectPath, entries))
@@ -202,17 +235,17 @@ bool runStages(const QString& projectPath, const QString& projectDir, const QStr
     expandBlocks(documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(projectDir, canvasDir, document);
+        PartsListGenerator generator(projectDir, canvasDir, document, options);
         generator.run();
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(projectDir, canvasDir, document);
+        SpecificationGenerator generator(projectDir, canvasDir, document, options);
         generator.run();
     }
     clock.stageDone("specifications");
     PurchasedListGenerator purchasedList(projectDir, canvasDir, purchased,
-                                         entries.front().decimalNumber);
+                                         entries.front().decimalNumber, options);
     purchasedList.writeSheet();
     clock.stageDone("purchased-sheet");
     purchasedList.writeTextList();
@@ -255,7 +288,9 @@ int runProject(const RunOptions& options) {
                 print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
         });
         RunLog::stream = &logStream;
-        reachedDocuments = runStages(options.projectPath, projectDir, canvasDir);
+        DocumentOptions documents;
+        documents.pdf = options.pdf;
+        reachedDocuments = runStages(options.projectPath, projectDir, canvasDir, documents);
         if (!reachedDocuments)
             RunLog::markFailed();
         logStream.flush();
@@ -305,5 +340,6 @@ int runDriver(const QStringList& arguments) {
         case CommandLine::Action::Run:
             break;
     }
+    const RunApplication application(commandLine.options.pdf);
     return runProject(commandLine.options);
 }

@@ -14,10 +14,11 @@ struct RunOptions {
     bool quiet = false;
     /// --verbose: the console also gets every warning line as it is written.
     bool verbose = false;
+    /// --pdf: a PDF beside every document.
+    bool pdf = false;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the
 /// exit status: 0 all documents written, 1 wrong arguments or no run log, 2 a document
-/// missing or incomplete. The installed canvases are looked for relative to the running
-/// program when a QCoreApplication exists.
+/// missing or incomplete. Makes the run's application object unless the process has one.
 int runDriver(const QStringList& arguments);

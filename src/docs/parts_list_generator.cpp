@@ -41,13 +41,14 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 }  // namespace
 
 PartsListGenerator::PartsListGenerator(const QString& projectDir, const QString& canvasDir,
-                                       const BomDocument& document)
+                                       const BomDocument& document, const DocumentOptions& options)
     : elements_(document.elements),
       designation_(document.elements.empty() ? document.decimalNumber
                                              : document.elements.front().decimalNumber),
       emitter_(
           canvasDir, QStringLiteral("per_canvas.sch"),
-          projectDir + QStringLiteral("/../out/") + designation_ + QString::fromUtf8("ПЭ3.sch")) {}
+          projectDir + QStringLiteral("/../out/") + designation_ + QString::fromUtf8("ПЭ3.sch"),
+          options) {}
 
 void PartsListGenerator::run() {
     RunLog::emptyLine();

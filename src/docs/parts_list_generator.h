@@ -16,7 +16,8 @@ class PartsListGenerator {
     /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in ../out/
     /// beside `projectDir`, made from "per_canvas.sch" in `canvasDir`.
     PartsListGenerator(const QString& projectDir, const QString& canvasDir,
-                       const BomDocument& document);
+                       const BomDocument& document,
+                       const DocumentOptions& options = DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section.
     void run();
 

@@ -22,14 +22,15 @@ constexpr int kTotalLineRise = 5;
 
 PurchasedListGenerator::PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
                                                std::vector<Element>& purchased,
-                                               const QString& topDecimalNumber)
+                                               const QString& topDecimalNumber,
+                                               const DocumentOptions& options)
     : purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       projectDir_(projectDir),
       textListPath_(outPath(projectDir, topDecimalNumber, "ВП.txt")),
       orderListPath_(outPath(projectDir, topDecimalNumber, "ВП_для_заказа.txt")),
       emitter_(canvasDir, QStringLiteral("vp_canvas.sch"),
-               outPath(projectDir, topDecimalNumber, "ВП.sch")) {}
+               outPath(projectDir, topDecimalNumber, "ВП.sch"), options) {}
 
 void PurchasedListGenerator::writeSheet() {
     RunLog::emptyLine();

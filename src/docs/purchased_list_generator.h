@@ -15,7 +15,8 @@ class PurchasedListGenerator {
     /// The outputs go to ../out/ beside `projectDir`; the sheet file is made from
     /// "vp_canvas.sch" in `canvasDir`.
     PurchasedListGenerator(const QString& projectDir, const QString& canvasDir,
-                           std::vector<Element>& purchased, const QString& topDecimalNumber);
+                           std::vector<Element>& purchased, const QString& topDecimalNumber,
+                           const DocumentOptions& options = DocumentOptions());
     /// Sorts and merges the list and writes the sheet file, with its run-log section.
     void writeSheet();
     /// Writes the plain list "ВП.txt".

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayMatcher>
+#include <QFileInfo>
 #include <QList>
 #include <QTextCodec>
 
@@ -12,6 +13,8 @@
 #include "app/platform.h"
 #include "app/run_log.h"
 #include "docs/pcad_string.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -259,13 +262,51 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
     return output;
 }
 
+/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
+/// from the document's bytes by the sheet reader, replacing an earlier one atomically.
+bool writePdf(const QByteArray& document, const QString& documentPath) {
+    const QFileInfo info(documentPath);
+    const QString pdfPath =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
+    files::AtomicFile output(platform::outputFileName(pdfPath));
+    if (!output.open()) {
+        RunLog::line(QString::fromUtf8("ERROR: Не могу создать \"") + pdfPath +
+                     QString::fromUtf8("\" файл;"));
+        RunLog::markFailed();
+        return false;
+    }
+    RunLog::line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
+    pcad::Schematic schematic;
+    sheets::PdfInfo pdfInfo;
+    pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+    pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
+    QByteArray pdf;
+    QString error;
+    bool written = pcad::readSchematic(document, schematic, error) &&
+                   sheets::writePdf(schematic, pdfInfo, pdf, error);
+    if (written) {
+        output.write(pdf);
+        written = output.commit();
+    } else {
+        output.cancel();
+    }
+    if (!written) {
+        RunLog::line(QString::fromUtf8("ERROR: Не могу записать \"") + pdfPath +
+                     QString::fromUtf8("\" файл;"));
+        RunLog::markFailed();
+    }
+    RunLog::line(QString::fromUtf8("Закрываем \"") + pdfPath + QString::fromUtf8("\" файл"));
+    return written;
+}
+
 }  // namespace
 
 SchematicEmitter::SchematicEmitter(const QString& canvasDir, const QString& canvasName,
-                                   const QString& outputPath)
+                                   const QString& outputPath, const DocumentOptions& options)
     : canvasName_(canvasName),
       canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
-      outputPath_(outputPath) {}
+      outputPath_(outputPath),
+      options_(options) {}
 
 void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text, bool large) {
     // Appended piece by piece: blocks grow by many thousand records.
@@ -319,7 +360,8 @@ bool SchematicEmitter::write() {
     }
     RunLog::line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
     int placed = 0;
-    output.write(copyWithSheets(canvas, sheets_, placed));
+    const QByteArray document = copyWithSheets(canvas, sheets_, placed);
+    output.write(document);
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
     if (placed < sheets_.size()) {
         RunLog::markFailed();
@@ -338,5 +380,7 @@ bool SchematicEmitter::write() {
     }
     RunLog::line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
     RunLog::line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
+    if (written && options_.pdf)
+        return writePdf(document, outputPath_);
     return written;
 }

@@ -3,14 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+/// How a run writes its sheet documents.
+struct DocumentOptions {
+    /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
+    bool pdf = false;
+};
+
 /// The output machinery of one sheet document: text and line records, per-sheet text
 /// blocks, and the copy of the canvas into the output with each sheet's block inserted.
 class SchematicEmitter {
   public:
     /// `canvasDir` is the folder of the canvases chosen for the run, `canvasName` the canvas
     /// file name in it ("per_canvas.sch", ...); `outputPath` the full path of the document.
-    SchematicEmitter(const QString& canvasDir, const QString& canvasName,
-                     const QString& outputPath);
+    SchematicEmitter(const QString& canvasDir, const QString& canvasName, const QString& outputPath,
+                     const DocumentOptions& options = DocumentOptions());
 
     /// Appends a text record to a block; `large` selects the "GostB-18" style. The text is
     /// written by appendString().
@@ -28,7 +34,8 @@ class SchematicEmitter {
     const QStringList& sheets() const { return sheets_; }
 
     /// Writes the document: copies the canvas with the sheet blocks inserted, logging the
-    /// open, create and close lines. False (and the run marked failed) on any failure.
+    /// open, create and close lines, and then its PDF when the options ask for one. False (and
+    /// the run marked failed) on any failure.
     bool write();
 
     /// The canvas file name alone.
@@ -43,4 +50,5 @@ class SchematicEmitter {
     QString canvasPath_;
     QString outputPath_;
     QStringList sheets_;
+    DocumentOptions options_;
 };

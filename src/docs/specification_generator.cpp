@@ -77,12 +77,14 @@ int designatorCount(const SpecificationGroup& group) {
 }  // namespace
 
 SpecificationGenerator::SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
-                                               const BomDocument& document)
+                                               const BomDocument& document,
+                                               const DocumentOptions& options)
     : decimalNumber_(document.decimalNumber),
       elements_(document.elements),
-      emitter_(canvasDir, QStringLiteral("sp_canvas.sch"),
-               projectDir + QStringLiteral("/../out/") + document.decimalNumber +
-                   QStringLiteral(".sch")) {}
+      emitter_(
+          canvasDir, QStringLiteral("sp_canvas.sch"),
+          projectDir + QStringLiteral("/../out/") + document.decimalNumber + QStringLiteral(".sch"),
+          options) {}
 
 void SpecificationGenerator::run() {
     RunLog::emptyLine();

@@ -17,7 +17,8 @@ class SpecificationGenerator {
     /// The output is "<decimal number>.sch" in ../out/ beside `projectDir`, made from
     /// "sp_canvas.sch" in `canvasDir`.
     SpecificationGenerator(const QString& projectDir, const QString& canvasDir,
-                           const BomDocument& document);
+                           const BomDocument& document,
+                           const DocumentOptions& options = DocumentOptions());
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
     void run();
     /// Groups the elements and builds every sheet text in memory, without any file or log line.
