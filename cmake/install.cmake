@@ -31,5 +31,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The Qt libraries and the C++ runtime come in as dependencies found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-osifont")
+# The PDFs are drawn in osifont, with DejaVu Sans for the letters it lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-osifont, fonts-dejavu-core")
 include(CPack)

@@ -13,9 +13,10 @@
 #include "bom/element.h"
 #include "docs/schematic_emitter.h"
 #include "fuzz_workspace.h"
-#include "html_preview.h"
-#include "pcad_reader.h"
 #include "project/project_entry.h"
+#include "sheets/html_preview.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
 
 namespace fuzz {
 
@@ -177,7 +178,15 @@ bool previewReader(const QByteArray& input) {
     QString error;
     if (!pcad::readSchematic(input, schematic, error))
         return !error.isEmpty();
-    return !writeHtmlPreview(schematic, QStringLiteral("fuzz.sch")).isEmpty();
+    if (writeHtmlPreview(schematic, QStringLiteral("fuzz.sch")).isEmpty())
+        return false;
+    // The PDF renderer draws the same sheets: a PDF for any sheet, an error without one.
+    static const sheets::PdfContext pdfContext;
+    QByteArray pdf;
+    const bool printed =
+        sheets::writePdf(schematic, sheets::PdfInfo{QStringLiteral("fuzz"), QString()}, pdf, error);
+    return schematic.sheets.empty() ? !printed && !error.isEmpty()
+                                    : printed && pdf.startsWith("%PDF-");
 }
 
 bool wholeRun(const QByteArray& input) {

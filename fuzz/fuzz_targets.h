@@ -30,7 +30,7 @@ bool reportLines(const QByteArray& input);
 /// The canvas copy with sheet detection; the first byte gives the number of sheet blocks,
 /// the second picks the canvas name, the rest is the canvas.
 bool canvasCopy(const QByteArray& input);
-/// The preview's P-CAD reader and its page writer.
+/// The sheet reader and both its renderers, the preview page and the PDF.
 bool previewReader(const QByteArray& input);
 /// A whole run of the program: the input is the project file followed by up to four
 /// reports, separated by lines "%%%%"; the project file names them "./r1.bom" to "./r4.bom".

@@ -2,12 +2,13 @@
 # Sets up a fresh Debian machine, builds bom2eskd and runs it on the bundled demo project.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev
+bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev fonts-osifont \
+    fonts-dejavu-core
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DBOM2ESKD_TESTS=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target bom2eskd bom2eskd-preview >/dev/null
 # Runs from any folder: the build has the canvases in build/share/bom2eskd/canvas/.
 status=0
-"$root/build/bom2eskd" "$root/examples/demo/project/demo.do" || status=$?
+"$root/build/bom2eskd" --pdf "$root/examples/demo/project/demo.do" || status=$?
 echo
 echo "Demo documents (run log first):"
 ls -1 "$root/examples/demo/out/Tavrin_utf8.log" "$root"/examples/demo/out/*.sch \
@@ -20,4 +21,6 @@ for sheet in "$root"/examples/demo/out/*.sch; do
     "$root/build/tools/bom2eskd-preview" "$sheet" -o "$root/examples/demo/out/preview/$name.html" || true
 done
 echo "Previews (open in a browser): $root/examples/demo/out/preview/"
+echo "Print-ready PDFs (PDF/A-1b, one page per sheet at true size), beside the documents:"
+ls -1 "$root"/examples/demo/out/*.pdf 2>/dev/null || true
 exit $status

@@ -20,7 +20,8 @@ deb=${debs[0]}
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libqt5core5a* ]] || fail "the Qt library is not among the dependencies"
+[[ $depends == *libqt5core5a* && $depends == *libqt5gui5* ]] ||
+    fail "the Qt libraries are not among the dependencies"
 # apt resolves the package and its dependencies (simulation only: nothing is installed).
 apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log"; fail "apt would not install the package"; }
@@ -68,3 +69,9 @@ done
 "$installed/usr/bin/bom2eskd-preview" "$demo/out/"*ВП.sch -o "$scratch/preview.html" >/dev/null
 [ -s "$scratch/preview.html" ] || fail "the installed preview wrote no page"
 echo "package test: installed program on the demo from /: $compared files equal the reviewed ones"
+# The PDFs too: the package brings in what drawing them needs.
+(cd / && "$installed/usr/bin/bom2eskd" --quiet --pdf "$demo/project/demo.do") >/dev/null 2>&1 ||
+    fail "the installed program failed with --pdf"
+pdfs=$(ls "$demo/out/"*.pdf | wc -l)
+[ "$pdfs" -eq "$(ls "$demo/out/"*.sch | wc -l)" ] || fail "--pdf wrote $pdfs PDFs"
+echo "package test: the installed program wrote a PDF beside each of the $pdfs documents"

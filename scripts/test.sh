@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # dpkg-dev and file: cpack finds the package's library dependencies with dpkg-shlibdeps.
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
-    chromium fonts-osifont dpkg-dev file
+    chromium fonts-osifont fonts-dejavu-core fontconfig poppler-utils dpkg-dev file
 jobs=$(nproc)
 
 echo "== Release build"

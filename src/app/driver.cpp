@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/files.h"
@@ -22,6 +24,7 @@
 #include "docs/purchased_list_generator.h"
 #include "docs/specification_generator.h"
 #include "project/project_entry.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ const char kHelp[] =
     "  --canvas DIR   Read the canvas templates from DIR.\n"
     "  --quiet        Print nothing but errors.\n"
     "  --verbose      Also print every warning line of the run log as it is written.\n"
+    "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -88,6 +92,32 @@ QString incompleteLogNotice(const QString& logPath, const QString& logShown) {
         .arg(logShown, where);
 }
 
+/// The application object of a run: it tells where the program lies (the installed
+/// canvases), and with --pdf it is the GUI one that drawing the PDFs' texts needs. None is
+/// made when the process already has one. The process's C locale stays as it was.
+class RunApplication {
+  public:
+    explicit RunApplication(bool drawing) {
+        if (drawing) {
+            pdf_ = std::make_unique<sheets::PdfContext>();
+            return;
+        }
+        if (QCoreApplication::instance())
+            return;
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        const std::string locale = current ? current : "C";
+        core_ = std::make_unique<QCoreApplication>(argc_, argv_);
+        std::setlocale(LC_ALL, locale.c_str());
+    }
+
+  private:
+    int argc_ = 1;
+    char program_[16] = "bom2eskd";
+    char* argv_[2] = {program_, nullptr};
+    std::unique_ptr<sheets::PdfContext> pdf_;
+    std::unique_ptr<QCoreApplication> core_;
+};
+
 /// What the command line asks for.
 struct CommandLine {
     enum class Action { Run, Help, Version, Fail };
@@ -103,7 +133,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption canvas(QStringLiteral("canvas"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
-    parser.addOptions({help, version, canvas, quiet, verbose});
+    const QCommandLineOption pdf(QStringLiteral("pdf"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf});
 
     CommandLine result;
     const QString usageHint =
@@ -144,6 +175,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
+    options.pdf = parser.isSet(pdf);
     result.action = CommandLine::Action::Run;
     return result;
 }
@@ -205,7 +237,8 @@ struct RunPaths {
 };
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, bool stageTimes) {
+StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions& options,
+                       bool stageTimes) {
     StageClock clock(stageTimes);
     StagesResult result;
     std::vector<ProjectEntry> entries;
@@ -225,17 +258,17 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool stageTimes) {
     bool complete = expandBlocks(log, documents, purchased);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
-        PartsListGenerator generator(log, paths.out, paths.canvasDir, document);
+        PartsListGenerator generator(log, paths.out, paths.canvasDir, document, options);
         complete = generator.run() && complete;
     }
     clock.stageDone("parts-lists");
     for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(log, paths.out, paths.canvasDir, document);
+        SpecificationGenerator generator(log, paths.out, paths.canvasDir, document, options);
         complete = generator.run() && complete;
     }
     clock.stageDone("specifications");
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
-                                         entries.front().decimalNumber);
+                                         entries.front().decimalNumber, options);
     complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
     complete = purchasedList.writeTextList() && complete;
@@ -280,7 +313,9 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    const StagesResult stages = runStages(log, paths, options.stageTimes);
+    DocumentOptions documents;
+    documents.pdf = options.pdf;
+    const StagesResult stages = runStages(log, paths, documents, options.stageTimes);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();
@@ -329,5 +364,6 @@ int runDriver(const QStringList& arguments) {
         case CommandLine::Action::Run:
             break;
     }
+    const RunApplication application(commandLine.options.pdf);
     return runProject(commandLine.options);
 }

@@ -20,10 +20,11 @@ struct RunOptions {
     /// Measuring aid, from the environment variable BOM2ESKD_STAGE_TIMES: each stage's wall
     /// time is printed to standard error.
     bool stageTimes = false;
+    /// --pdf: a PDF beside every document.
+    bool pdf = false;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the
 /// exit status: 0 all documents written, 1 wrong arguments or no run log, 2 a document
-/// missing or incomplete. The installed canvases are looked for relative to the running
-/// program when a QCoreApplication exists.
+/// missing or incomplete. Makes the run's application object unless the process has one.
 int runDriver(const QStringList& arguments);

@@ -41,13 +41,14 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 }  // namespace
 
 PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
-                                       const QString& canvasDir, const BomDocument& document)
+                                       const QString& canvasDir, const BomDocument& document,
+                                       const DocumentOptions& options)
     : log_(log),
       elements_(document.elements),
       designation_(document.elements.empty() ? document.decimalNumber
                                              : document.elements.front().decimalNumber),
       emitter_(log, canvasDir, QStringLiteral("per_canvas.sch"),
-               out.path(designation_ + QString::fromUtf8("ПЭ3.sch")), out.failingSuffix) {}
+               out.path(designation_ + QString::fromUtf8("ПЭ3.sch")), out.failingSuffix, options) {}
 
 bool PartsListGenerator::run() {
     log_.emptyLine();

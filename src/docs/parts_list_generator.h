@@ -19,7 +19,8 @@ class PartsListGenerator {
     /// Copies the document's elements; the output is "<decimal number>ПЭ3.sch" in `out`,
     /// made from "per_canvas.sch" in `canvasDir`.
     PartsListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                       const BomDocument& document);
+                       const BomDocument& document,
+                       const DocumentOptions& options = DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section. False
     /// when the document should have been written and was not written whole (a block without
     /// elements gets no parts list by design: true).

@@ -24,7 +24,8 @@ constexpr int kTotalLineRise = 5;
 PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                std::vector<Element>& purchased,
-                                               const QString& topDecimalNumber)
+                                               const QString& topDecimalNumber,
+                                               const DocumentOptions& options)
     : log_(log),
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
@@ -32,7 +33,7 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       textListPath_(outPath(out, topDecimalNumber, "ВП.txt")),
       orderListPath_(outPath(out, topDecimalNumber, "ВП_для_заказа.txt")),
       emitter_(log, canvasDir, QStringLiteral("vp_canvas.sch"),
-               outPath(out, topDecimalNumber, "ВП.sch"), out.failingSuffix) {}
+               outPath(out, topDecimalNumber, "ВП.sch"), out.failingSuffix, options) {}
 
 bool PurchasedListGenerator::writeSheet() {
     log_.emptyLine();

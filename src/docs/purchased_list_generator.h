@@ -17,7 +17,8 @@ class PurchasedListGenerator {
   public:
     /// The outputs go to `out`; the sheet file is made from "vp_canvas.sch" in `canvasDir`.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           std::vector<Element>& purchased, const QString& topDecimalNumber);
+                           std::vector<Element>& purchased, const QString& topDecimalNumber,
+                           const DocumentOptions& options = DocumentOptions());
     /// Sorts and merges the list and writes the sheet file, with its run-log section. Each
     /// writer returns false when its file was not written whole.
     bool writeSheet();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayMatcher>
+#include <QFileInfo>
 #include <QList>
 #include <QTextCodec>
 
@@ -13,6 +14,8 @@
 #include "app/platform.h"
 #include "app/run_log.h"
 #include "docs/pcad_string.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -259,15 +262,51 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
     return output;
 }
 
+/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
+/// from the document's bytes by the sheet reader, replacing an earlier one atomically.
+bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
+              const QString& failingSuffix) {
+    const QFileInfo info(documentPath);
+    const QString pdfPath =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
+    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix);
+    if (!output.open()) {
+        log.error(QString::fromUtf8("Не могу создать \"") + pdfPath + QString::fromUtf8("\" файл;"));
+        return false;
+    }
+    log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
+    pcad::Schematic schematic;
+    sheets::PdfInfo pdfInfo;
+    pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+    pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
+    QByteArray pdf;
+    QString error;
+    bool written = pcad::readSchematic(document, schematic, error) &&
+                   sheets::writePdf(schematic, pdfInfo, pdf, error);
+    if (written) {
+        output.write(pdf);
+        written = output.commit();
+    } else {
+        output.cancel();
+    }
+    if (!written) {
+        log.error(QString::fromUtf8("Не могу записать \"") + pdfPath + QString::fromUtf8("\" файл;"));
+    }
+    log.line(QString::fromUtf8("Закрываем \"") + pdfPath + QString::fromUtf8("\" файл"));
+    return written;
+}
+
 }  // namespace
 
 SchematicEmitter::SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
-                                   const QString& outputPath, const QString& failingSuffix)
+                                   const QString& outputPath, const QString& failingSuffix,
+                                   const DocumentOptions& options)
     : log_(log),
       canvasName_(canvasName),
       canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
       outputPath_(outputPath),
-      failingSuffix_(failingSuffix) {}
+      failingSuffix_(failingSuffix),
+      options_(options) {}
 
 void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text,
                                   bool large) const {
@@ -320,7 +359,8 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
     int placed = 0;
-    output.write(copyWithSheets(canvas, sheets_, placed));
+    const QByteArray document = copyWithSheets(canvas, sheets_, placed);
+    output.write(document);
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
     const bool complete = placed == sheets_.size();
     if (!complete) {
@@ -338,5 +378,7 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
     log_.line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
+    if (written && options_.pdf)
+        return writePdf(log_, document, outputPath_, failingSuffix_) && complete;
     return written && complete;
 }

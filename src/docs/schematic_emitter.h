@@ -5,6 +5,12 @@
 
 class RunLog;
 
+/// How a run writes its sheet documents.
+struct DocumentOptions {
+    /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
+    bool pdf = false;
+};
+
 /// The output machinery of one sheet document: text and line records, per-sheet text
 /// blocks, and the copy of the canvas into the output with each sheet's block inserted.
 class SchematicEmitter {
@@ -14,7 +20,8 @@ class SchematicEmitter {
     /// `failingSuffix` the test fault hook of the run (see files::OutputFolder). Its lines go
     /// to `log`.
     SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
-                     const QString& outputPath, const QString& failingSuffix);
+                     const QString& outputPath, const QString& failingSuffix,
+                     const DocumentOptions& options = DocumentOptions());
 
     /// Appends a text record to a block; `large` selects the "GostB-18" style. The text is
     /// written by appendString().
@@ -32,8 +39,9 @@ class SchematicEmitter {
     const QStringList& sheets() const { return sheets_; }
 
     /// Writes the document: copies the canvas with the sheet blocks inserted, logging the
-    /// open, create and close lines. False when the document was not written whole: a
-    /// failure (logged) left it missing or without some of its sheets.
+    /// open, create and close lines, and then its PDF when the options ask for one. False when
+    /// the document (or its PDF) was not written whole: a failure (logged) left it missing or
+    /// without some of its sheets.
     bool write();
 
     /// The full path of the document.
@@ -46,4 +54,5 @@ class SchematicEmitter {
     QString outputPath_;
     QString failingSuffix_;
     QStringList sheets_;
+    DocumentOptions options_;
 };

@@ -79,12 +79,14 @@ int designatorCount(const SpecificationGroup& group) {
 
 SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
-                                               const BomDocument& document)
+                                               const BomDocument& document,
+                                               const DocumentOptions& options)
     : log_(log),
       decimalNumber_(document.decimalNumber),
       elements_(document.elements),
       emitter_(log, canvasDir, QStringLiteral("sp_canvas.sch"),
-               out.path(document.decimalNumber + QStringLiteral(".sch")), out.failingSuffix) {}
+               out.path(document.decimalNumber + QStringLiteral(".sch")), out.failingSuffix,
+               options) {}
 
 bool SpecificationGenerator::run() {
     log_.emptyLine();

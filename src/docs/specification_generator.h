@@ -20,7 +20,8 @@ class SpecificationGenerator {
     /// The output is "<decimal number>.sch" in `out`, made from "sp_canvas.sch" in
     /// `canvasDir`.
     SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           const BomDocument& document);
+                           const BomDocument& document,
+                           const DocumentOptions& options = DocumentOptions());
     /// Groups the elements, lays out the sheets and writes the document, with its log section.
     /// False when the document was not written whole.
     bool run();

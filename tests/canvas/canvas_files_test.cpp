@@ -2,7 +2,7 @@
 // documents can be made from (one marker line per sheet, a last sheet that copies whole).
 
 #include "canvas_test_util.h"
-#include "pcad_reader.h"
+#include "sheets/pcad_reader.h"
 #include "test_support.h"
 
 #include <QDir>

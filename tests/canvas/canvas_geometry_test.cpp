@@ -2,7 +2,7 @@
 // is meant for it; the cells are found from the canvas's own line records.
 
 #include "canvas_test_util.h"
-#include "pcad_reader.h"
+#include "sheets/pcad_reader.h"
 #include "test_support.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // The sheet preview: P-CAD ASCII schematic in, one HTML page with an SVG per sheet out.
 
 #include "canvas_test_util.h"
-#include "html_preview.h"
-#include "pcad_reader.h"
+#include "sheets/html_preview.h"
+#include "sheets/pcad_reader.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -80,22 +80,22 @@ TEST(Preview, PlacesRecordsAtTheirMillimetres) {
          "<line x1=\"25.4\" y1=\"271.6\" x2=\"50.8\" y2=\"271.6\" stroke-width=\"0.254\"/>"},
         {"mm", "(line (pt 10mm 1in) (pt 100mil 1in))",
          "<line x1=\"10\" y1=\"271.6\" x2=\"2.54\" y2=\"271.6\""},
-        // Lower left is the baseline start; the font size makes capitals 3.5 mm high.
+        // Lower left is the baseline start; the font size makes osifont's capitals 3.5 mm high.
         {"mm", "(text (pt 52 270) \"Конденсаторы\" (textStyleRef \"GostB-12\"))",
-         "<text transform=\"translate(52 27)\" y=\"0\" font-size=\"4.861\" "
+         "<text transform=\"translate(52 27)\" y=\"0\" font-size=\"4.731\" "
          "text-anchor=\"start\" xml:space=\"preserve\">Конденсаторы</text>"},
         {"mm",
          "(text (pt 10.5 17.5) \"Инв. № подл.\" (textStyleRef \"GostB-12\") "
          "(rotation 90.0) (justify Center))",
-         "<text transform=\"translate(10.5 279.5) rotate(-90)\" y=\"1.75\" font-size=\"4.861\" "
+         "<text transform=\"translate(10.5 279.5) rotate(-90)\" y=\"1.75\" font-size=\"4.731\" "
          "text-anchor=\"middle\" xml:space=\"preserve\">Инв. № подл.</text>"},
         {"mm",
          "(text (pt 100 100) \"R<1> & \\\\\" (textStyleRef \"GostB-12\") (justify UpperRight))",
-         "y=\"3.5\" font-size=\"4.861\" text-anchor=\"end\" xml:space=\"preserve\">R&lt;1&gt; "
+         "y=\"3.5\" font-size=\"4.731\" text-anchor=\"end\" xml:space=\"preserve\">R&lt;1&gt; "
          "&amp; \\</text>"},
         // A text of a style the file does not define gets 2.5 mm letters.
         {"mm", "(text (pt 1 2) \"x\" (textStyleRef \"Other\") (justify Left))",
-         "y=\"1.25\" font-size=\"3.472\""},
+         "y=\"1.25\" font-size=\"3.38\""},
     };
     for (const auto& c : cases) {
         const QString html =

@@ -3,8 +3,10 @@
 the median wall time, the peak memory, the median time of every stage and the floor (reading
 the inputs and writing the outputs' bytes; also with every output synced to disk and renamed
 into place, as the program writes its documents); then times the similarity check on 20k distinct
-items, beside the straightforward check on 2k and 4k items. Figures only: nothing here is a
-test. Usage: run_benchmarks.py BUILD_DIR WORK_DIR [--runs N] [--sizes 10k,100k,1m]
+items, beside the straightforward check on 2k and 4k items. With --pdf-sizes (default 10k,100k)
+the runs of those sizes are repeated with --pdf, beside the floor with the PDFs among the
+outputs. Figures only: nothing here is a test.
+Usage: run_benchmarks.py BUILD_DIR WORK_DIR [--runs N] [--sizes 10k,100k,1m] [--pdf-sizes ...]
 """
 import argparse
 import glob
@@ -44,14 +46,14 @@ def generate(work, name, args):
     return folder
 
 
-def run_once(binary, folder):
+def run_once(binary, folder, options=()):
     """One run from the project's working folder: wall seconds, peak KiB, stage times."""
     for old in glob.glob(os.path.join(folder, "out", "*")):
         os.remove(old)
     timing = os.path.join(folder, "time.txt")
     env = dict(os.environ, BOM2ESKD_STAGE_TIMES="1")
-    result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing, binary,
-                             "../project/synth.do"], cwd=os.path.join(folder, "run"), env=env,
+    result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing, binary] +
+                            list(options) + ["../project/synth.do"], cwd=os.path.join(folder, "run"), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         sys.exit("bom2eskd failed (%d) on %s:\n%s" % (result.returncode, folder, result.stderr))
@@ -107,6 +109,8 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--runs", type=int, default=5, help="runs per size (1M: at least 3)")
     parser.add_argument("--sizes", default="10k,100k,1m")
+    parser.add_argument("--pdf-sizes", default="10k,100k",
+                        help="sizes also run with --pdf (empty: none)")
     args = parser.parse_args()
     binary = os.path.join(args.build, "bom2eskd")
     simbench = os.path.join(args.build, "tools", "bench", "bom2eskd-similarity-bench")
@@ -131,6 +135,16 @@ def main():
             "durable": statistics.median(durable),
             "in": in_bytes, "out": out_bytes, "runs": len(runs),
         }
+        if name in args.pdf_sizes.split(","):
+            pdf_runs = [run_once(binary, folder, ["--pdf"]) for _ in range(max(args.runs, 3))]
+            pdfs = glob.glob(os.path.join(folder, "out", "*.pdf"))
+            results[name]["pdf"] = {
+                "wall": statistics.median(r[0] for r in pdf_runs),
+                "peak": max(r[1] for r in pdf_runs),
+                "floor": statistics.median(floor_time(folder, durable=True) for _ in range(3)),
+                "files": len(pdfs),
+                "bytes": sum(os.path.getsize(p) for p in pdfs),
+            }
         print("%s done: median %.2f s" % (name, results[name]["wall"]), flush=True)
 
     names = list(results)
@@ -152,6 +166,23 @@ def main():
     print("%-22s" % "  synced and renamed" + "".join("%12.3f" % results[n]["durable"]
                                                    for n in names))
     print("%-22s" % "runs" + "".join("%12d" % results[n]["runs"] for n in names))
+    pdf_names = [n for n in names if "pdf" in results[n]]
+    if pdf_names:
+        print()
+        print("%-22s" % "with --pdf" + "".join("%12s" % n for n in pdf_names))
+        print("%-22s" % "PDF files / MB" +
+              "".join("%12s" % ("%d/%.1f" % (results[n]["pdf"]["files"],
+                                             results[n]["pdf"]["bytes"] / 1e6))
+                      for n in pdf_names))
+        print("%-22s" % "wall s (median)" + "".join("%12.3f" % results[n]["pdf"]["wall"]
+                                                  for n in pdf_names))
+        print("%-22s" % "  added by --pdf" +
+              "".join("%12.3f" % (results[n]["pdf"]["wall"] - results[n]["wall"])
+                      for n in pdf_names))
+        print("%-22s" % "peak memory MiB" + "".join("%12.0f" % (results[n]["pdf"]["peak"] / 1024)
+                                                      for n in pdf_names))
+        print("%-22s" % "floor s (synced)" + "".join("%12.3f" % results[n]["pdf"]["floor"]
+                                                     for n in pdf_names))
 
     print()
     print("similarity check alone (purchased list of N distinct items with near-duplicates):")
@@ -189,6 +220,12 @@ def main():
         growth = results["1m"]["wall"] / results["100k"]["wall"]
         verdicts.append(("growth 100k -> 1m at most 12-fold", growth <= GROWTH_LIMIT,
                          "%.1f-fold" % growth))
+    for name in names:
+        if "pdf" in results[name]:
+            added = results[name]["pdf"]["wall"] - results[name]["wall"]
+            verdicts.append(("%s --pdf adds at most the run without" % name,
+                             added <= results[name]["wall"],
+                             "+%.2f s" % added))
     verdicts.append(("similarity on 20k items under 2 s", sim[20000] < SIMILARITY_LIMIT,
                      "%.3f s" % sim[20000]))
     for what, ok, figure in verdicts:

@@ -7,7 +7,8 @@
 # projects are kept there and reused). Needs about 2 GB of disk for the 1M project's outputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev python3 time
+bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev python3 time \
+    fonts-osifont fonts-dejavu-core
 build=${BUILD_DIR:-$root/build-bench}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 work=${BENCH_DIR:-$build/projects}

@@ -1,13 +1,12 @@
-// bom2eskd-preview: shows the sheets of a P-CAD ASCII schematic in a web browser.
+// bom2eskd-preview: shows the sheets of a P-CAD ASCII schematic in a web browser, or prints
+// them to PDF.
 //
-//   bom2eskd-preview FILE.sch [-o OUT.html]
+//   bom2eskd-preview FILE.sch [-o OUT.html|OUT.pdf]
 //
-// Writes one self-contained HTML page (default: FILE with the suffix .html) with an SVG
-// of every sheet at true millimetre scale. Status 1 with a message on standard error when
-// the file cannot be read, is not a P-CAD ASCII schematic, or the page cannot be written.
-
-#include "html_preview.h"
-#include "pcad_reader.h"
+// Writes one self-contained HTML page (default: FILE with the suffix .html) with an SVG of
+// every sheet at true millimetre scale, or, when OUT ends with .pdf, a PDF/A-1b with a page
+// per sheet at its paper size. Status 1 with a message on standard error when the file cannot
+// be read, is not a P-CAD ASCII schematic, or the output cannot be written.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +15,11 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <memory>
+
+#include "sheets/html_preview.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
 
 namespace {
 
@@ -28,14 +32,27 @@ int failWith(const QString& message) {
     return 1;
 }
 
+QString decodeArgument(const char* argument) {
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(argument);
+#else
+    return QString::fromUtf8(argument);
+#endif
+}
+
+bool isPdfName(const QString& path) {
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << decodeArgument(argv[i]);
     QString input;
     QString output;
-    for (int i = 1; i < args.size(); ++i) {
+    for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("-o") && i + 1 < args.size() && output.isEmpty()) {
             output = args.at(++i);
         } else if (input.isEmpty() && !args.at(i).startsWith(QLatin1Char('-'))) {
@@ -46,11 +63,19 @@ int main(int argc, char* argv[]) {
         }
     }
     if (input.isEmpty()) {
-        return failWith(QStringLiteral("usage: bom2eskd-preview FILE.sch [-o OUT.html]"));
+        return failWith(QStringLiteral("usage: bom2eskd-preview FILE.sch [-o OUT.html|OUT.pdf]"));
     }
     const QFileInfo info(input);
     if (output.isEmpty()) {
         output = info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"));
+    }
+    // Drawing the PDF's texts needs a GUI application object (offscreen); the page does not.
+    std::unique_ptr<sheets::PdfContext> pdfContext;
+    std::unique_ptr<QCoreApplication> application;
+    if (isPdfName(output)) {
+        pdfContext = std::make_unique<sheets::PdfContext>();
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QFile file(input);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -65,9 +90,19 @@ int main(int argc, char* argv[]) {
     for (const QString& warning : schematic.warnings) {
         printLine(input + QStringLiteral(": ") + warning);
     }
-    const QByteArray page = writeHtmlPreview(schematic, info.fileName());
+    QByteArray result;
+    if (isPdfName(output)) {
+        sheets::PdfInfo pdfInfo;
+        pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+        pdfInfo.creator = QStringLiteral("bom2eskd-preview " BOM2ESKD_VERSION);
+        if (!sheets::writePdf(schematic, pdfInfo, result, error)) {
+            return failWith(QStringLiteral("cannot print %1: %2").arg(input, error));
+        }
+    } else {
+        result = writeHtmlPreview(schematic, info.fileName());
+    }
     QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit()) {
         return failWith(QStringLiteral("cannot write %1").arg(output));
     }
     return 0;

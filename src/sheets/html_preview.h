@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pcad_reader.h"
+#include "sheets/pcad_reader.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "pcad_reader.h"
+#include "sheets/pcad_reader.h"
 
 #include <QTextCodec>
 
@@ -11,9 +11,11 @@ namespace {
 struct Node {
     enum Kind { List, Word, String };
     Kind kind = List;
-    QString text;               // words and strings
-    std::vector<int> children;  // lists: indices into the node table
+    QString text;  // words and strings
     int line = 0;
+    // Lists: their items as a chain of indices into the node table (-1 ends it), so that a
+    // node costs no allocation of its own.
+    int firstChild = -1, lastChild = -1, nextSibling = -1;
 };
 
 /// The file as a flat node table (no recursion anywhere: any nesting depth is safe);
@@ -22,6 +24,7 @@ class Tree {
   public:
     bool parse(const QString& text, QString& error) {
         nodes_.assign(1, Node());
+        nodes_.reserve(static_cast<size_t>(text.size() / 8) + 1);
         std::vector<int> open{0};
         int line = 1;
         const int n = text.size();
@@ -45,7 +48,8 @@ class Tree {
                 ++i;
             } else if (c == QLatin1Char('"')) {
                 // The file name right after the first keyword is the one raw string.
-                const bool raw = open.size() == 1 && nodes_[0].children.size() == 1;
+                const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
+                                 nodes_[0].firstChild == nodes_[0].lastChild;
                 QString value;
                 const int close = readString(text, i, raw, value);
                 if (close < 0) {
@@ -74,20 +78,31 @@ class Tree {
 
     const Node& node(int index) const { return nodes_[index]; }
 
-    /// The keyword of a list: its first item when that is a word, else empty.
-    QString keyword(int index) const {
+    /// Whether `index` is a list whose first item is the word `key` (lower case; the file's
+    /// case does not matter).
+    bool hasKeyword(int index, const char* key) const {
         const Node& list = nodes_[index];
-        if (list.kind != Node::List || list.children.empty()) {
-            return QString();
+        if (list.kind != Node::List || list.firstChild < 0) {
+            return false;
         }
-        const Node& first = nodes_[list.children.front()];
-        return first.kind == Node::Word ? first.text.toLower() : QString();
+        const Node& first = nodes_[list.firstChild];
+        return first.kind == Node::Word &&
+               first.text.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+    }
+
+    /// The items of a list, in order.
+    std::vector<int> items(int index) const {
+        std::vector<int> found;
+        for (int c = nodes_[index].firstChild; c >= 0; c = nodes_[c].nextSibling) {
+            found.push_back(c);
+        }
+        return found;
     }
 
     /// The first child list of `index` with the keyword (lower case), or -1.
     int child(int index, const char* key) const {
-        for (int c : nodes_[index].children) {
-            if (keyword(c) == QLatin1String(key)) {
+        for (int c = nodes_[index].firstChild; c >= 0; c = nodes_[c].nextSibling) {
+            if (hasKeyword(c, key)) {
                 return c;
             }
         }
@@ -97,8 +112,8 @@ class Tree {
     /// All child lists of `index` with the keyword (lower case).
     std::vector<int> children(int index, const char* key) const {
         std::vector<int> found;
-        for (int c : nodes_[index].children) {
-            if (keyword(c) == QLatin1String(key)) {
+        for (int c = nodes_[index].firstChild; c >= 0; c = nodes_[c].nextSibling) {
+            if (hasKeyword(c, key)) {
                 found.push_back(c);
             }
         }
@@ -107,8 +122,11 @@ class Tree {
 
     /// The i-th item of a list after its keyword, or nullptr.
     const Node* argument(int index, int i) const {
-        const std::vector<int>& items = nodes_[index].children;
-        return i + 1 < static_cast<int>(items.size()) ? &nodes_[items[i + 1]] : nullptr;
+        int c = nodes_[index].firstChild;
+        for (int k = 0; c >= 0 && k < i + 1; ++k) {
+            c = nodes_[c].nextSibling;
+        }
+        return c >= 0 ? &nodes_[c] : nullptr;
     }
 
   private:
@@ -134,13 +152,19 @@ class Tree {
     }
 
     int add(int parent, Node::Kind kind, const QString& text, int line) {
-        Node node;
+        nodes_.emplace_back();
+        Node& node = nodes_.back();
         node.kind = kind;
         node.text = text;
         node.line = line;
-        nodes_.push_back(node);
         const int index = static_cast<int>(nodes_.size()) - 1;
-        nodes_[parent].children.push_back(index);
+        Node& list = nodes_[parent];
+        if (list.lastChild < 0) {
+            list.firstChild = index;
+        } else {
+            nodes_[list.lastChild].nextSibling = index;
+        }
+        list.lastChild = index;
         return index;
     }
 
@@ -153,9 +177,9 @@ class ModelBuilder {
     ModelBuilder(const Tree& tree, Schematic& schematic) : tree_(tree), out_(schematic) {}
 
     bool build(QString& error) {
-        const Node& root = tree_.node(0);
-        const Node* start = root.children.empty() ? nullptr : &tree_.node(root.children[0]);
-        const Node* name = root.children.size() < 2 ? nullptr : &tree_.node(root.children[1]);
+        const std::vector<int> top = tree_.items(0);
+        const Node* start = top.empty() ? nullptr : &tree_.node(top[0]);
+        const Node* name = top.size() < 2 ? nullptr : &tree_.node(top[1]);
         if (!start || start->kind != Node::Word ||
             (start->text.compare(QLatin1String("ACCEL_ASCII"), Qt::CaseInsensitive) != 0 &&
              start->text.compare(QLatin1String("PCAD_ASCII"), Qt::CaseInsensitive) != 0)) {
@@ -247,8 +271,7 @@ class ModelBuilder {
     }
 
     bool point(int pt, double& x, double& y) const {
-        return pt >= 0 && tree_.keyword(pt) == QLatin1String("pt") && dimension(pt, 0, x) &&
-               dimension(pt, 1, y);
+        return pt >= 0 && tree_.hasKeyword(pt, "pt") && dimension(pt, 0, x) && dimension(pt, 1, y);
     }
 
     void readStyle(int style) {
@@ -313,11 +336,10 @@ class ModelBuilder {
                                    point(points[0], sheet.regionX1, sheet.regionY1) &&
                                    point(points[1], sheet.regionX2, sheet.regionY2);
         }
-        for (int item : tree_.node(index).children) {
-            const QString key = tree_.keyword(item);
-            if (key == QLatin1String("line")) {
+        for (int item : tree_.items(index)) {
+            if (tree_.hasKeyword(item, "line")) {
                 readLine(item, sheet);
-            } else if (key == QLatin1String("text")) {
+            } else if (tree_.hasKeyword(item, "text")) {
                 readText(item, sheet);
             }
         }
