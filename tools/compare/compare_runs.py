@@ -5,16 +5,21 @@ For each case both programs start in the case's run/ folder with its arguments a
 environment, each on a fresh copy of the case's output folder; compared are the exit
 status, standard output, standard error and every file of out/ (names and bytes), the
 program's own folder shown as <BIN> in all of them (the canvases installed beside a program
-are named in its log). Prints each difference and a summary; exit status 1
+are named in its log) and the moment a PDF was made as <TIME>. Prints each difference and a summary; exit status 1
 on any difference, 0 when the runs are identical.
 """
 import argparse
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
+
+
+# The moment a PDF was made, in its info dictionary and its XMP metadata.
+PDF_TIMES = re.compile(rb"D:\d{14}Z|\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
 
 
 def run_once(binary, case, case_info, out_existed):
@@ -43,6 +48,8 @@ def run_once(binary, case, case_info, out_existed):
         for name in sorted(os.listdir(out)):
             with open(os.path.join(out, name), "rb") as f:
                 files[name] = f.read().replace(program_dir, b"<BIN>")
+            if name.endswith(".pdf"):
+                files[name] = PDF_TIMES.sub(b"<TIME>", files[name])
     return {"status": status, "stdout": stdout, "stderr": stderr, "files": files}
 
 

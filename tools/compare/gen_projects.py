@@ -13,7 +13,8 @@ and copies, cycles, references to blocks the project does not list, every reserv
 designator kind (KT, REF, REF_P, REF_G, UNUZED, designators without letters) and COMPO
 items, long texts, backslashes and double quotes, blocks long enough for many sheets, empty
 blocks, malformed report and project lines, both report formats, near-duplicate spellings,
-bytes that Windows-1251 does not define, the options (--quiet, --verbose, --canvas) and
+bytes that Windows-1251 does not define, the options (--quiet, --verbose, --canvas, --pdf on
+small projects) and
 the test fault hook BOM2ESKD_FAIL_WRITE.
 """
 import argparse
@@ -212,6 +213,8 @@ def write_case(root, index, rng, canvas_root):
         args.append("--verbose")
     if rng.random() < 0.1:
         args += ["--canvas", canvas_root]
+    if size in ("tiny", "small") and rng.random() < 0.1:
+        args.append("--pdf")
     project_arg = "../project/" + do_name
     special = rng.random()
     if special < 0.02:
