@@ -5,17 +5,17 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include "app/cp1251_codec.h"
-#include "app/driver.h"
-#include "app/files.h"
-#include "app/platform.h"
-#include "app/run_log.h"
-#include "bom/element.h"
-#include "docs/schematic_emitter.h"
+#include "base/cp1251_codec.h"
+#include "base/files.h"
+#include "base/platform.h"
+#include "base/run_log.h"
+#include "cli/driver.h"
 #include "fuzz_workspace.h"
-#include "project/project_entry.h"
+#include "model/element.h"
+#include "model/project_entry.h"
 #include "sheets/html_preview.h"
 #include "sheets/pcad_reader.h"
+#include "sheets/schematic_emitter.h"
 #include "sheets/sheet_pdf.h"
 
 namespace fuzz {

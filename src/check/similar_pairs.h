@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "bom/element.h"
 #include "check/similarity.h"
+#include "model/element.h"
 
 /// One warned pair (i, j) of the similarity check, seen from i.
 struct SimilarPair {

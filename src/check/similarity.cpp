@@ -1,6 +1,6 @@
 #include "check/similarity.h"
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "check/similar_pairs.h"
 #include "check/similarity_header.h"
 

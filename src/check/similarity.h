@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "bom/element.h"
+#include "model/element.h"
 
 class RunLog;
 

@@ -1,4 +1,4 @@
-#include "app/encoding_check.h"
+#include "base/encoding_check.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "bom/bom_document.h"
-#include "project/project_entry.h"
+#include "model/bom_document.h"
+#include "model/project_entry.h"
 #include "test_support.h"
 
 namespace {

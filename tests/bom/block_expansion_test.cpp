@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_log.h"
-#include "bom/bom_document.h"
+#include "base/run_log.h"
+#include "model/bom_document.h"
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bom/bom_document.h"
+#include "model/bom_document.h"
 
 #include <QTemporaryDir>
 

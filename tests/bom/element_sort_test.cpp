@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bom/element_sort.h"
+#include "model/element_sort.h"
 
 namespace {
 

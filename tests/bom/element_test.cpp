@@ -1,4 +1,4 @@
-#include "bom/element.h"
+#include "model/element.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "test_support.h"
 
 namespace {

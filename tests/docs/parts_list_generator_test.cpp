@@ -1,4 +1,4 @@
-#include "docs/parts_list_generator.h"
+#include "documents/parts_list_generator.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "project_folder.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // Strings of the documents and canvases as P-CAD writes them.
 
-#include "docs/pcad_string.h"
+#include "sheets/pcad_string.h"
 
 #include <gtest/gtest.h>
 

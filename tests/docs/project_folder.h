@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/files.h"
-#include "app/platform.h"
+#include "base/files.h"
+#include "base/platform.h"
 
 /// A temporary project layout: work/ (the project folder), canvas/ beside it and out/ for
 /// the documents.

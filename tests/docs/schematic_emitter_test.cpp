@@ -1,4 +1,4 @@
-#include "docs/schematic_emitter.h"
+#include "sheets/schematic_emitter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "project_folder.h"
 #include "test_support.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cp1251_codec.h"
-#include "app/run_log.h"
+#include "base/cp1251_codec.h"
+#include "base/run_log.h"
 #include "random_elements.h"
 
 namespace {

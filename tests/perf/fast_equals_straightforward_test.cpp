@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "check/similarity.h"
 #include "check/text_containment.h"
-#include "docs/purchased_list_order.h"
-#include "docs/specification_grouping.h"
+#include "documents/purchased_list_order.h"
+#include "documents/specification_grouping.h"
 #include "random_elements.h"
 #include "straightforward.h"
 #include "test_support.h"

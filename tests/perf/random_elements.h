@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "bom/element.h"
+#include "model/element.h"
 
 /// A small deterministic generator (the same numbers on every platform).
 class RandomElements {

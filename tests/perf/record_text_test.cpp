@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "docs/schematic_emitter.h"
+#include "sheets/schematic_emitter.h"
 #include "straightforward.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "test_support.h"
 
 namespace {

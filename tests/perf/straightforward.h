@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/run_log.h"
-#include "bom/element.h"
+#include "base/run_log.h"
 #include "check/similarity.h"
 #include "check/similarity_header.h"
-#include "docs/specification_grouping.h"
+#include "documents/specification_grouping.h"
+#include "model/element.h"
 
 namespace straightforward {
 

@@ -1,4 +1,4 @@
-#include "project/project_entry.h"
+#include "model/project_entry.h"
 
 #include <QDir>
 #include <QTemporaryDir>

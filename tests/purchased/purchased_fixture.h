@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "bom/element.h"
+#include "model/element.h"
 
 /// Prints texts readably in test failures.
 inline void PrintTo(const QString& text, std::ostream* os) {

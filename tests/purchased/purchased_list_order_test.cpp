@@ -1,4 +1,4 @@
-#include "docs/purchased_list_order.h"
+#include "documents/purchased_list_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "docs/purchased_list_generator.h"
+#include "documents/purchased_list_generator.h"
 
 #include <QTemporaryDir>
 

@@ -1,12 +1,12 @@
-#include "docs/purchased_list_text.h"
+#include "documents/purchased_list_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include "app/run_log.h"
-#include "docs/purchased_list_generator.h"
+#include "base/run_log.h"
+#include "documents/purchased_list_generator.h"
 #include "purchased_fixture.h"
 #include "test_support.h"
 

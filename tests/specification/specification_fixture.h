@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bom/bom_document.h"
-#include "docs/specification_generator.h"
+#include "documents/specification_generator.h"
+#include "model/bom_document.h"
 #include "test_support.h"
 
 /// Decimal number of the block in the tests.

@@ -1,4 +1,4 @@
-#include "docs/specification_generator.h"
+#include "documents/specification_generator.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 #include "specification_fixture.h"
 #include "test_support.h"
 

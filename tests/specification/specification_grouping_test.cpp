@@ -1,4 +1,4 @@
-#include "docs/specification_grouping.h"
+#include "documents/specification_grouping.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "app/run_log.h"
+#include "base/run_log.h"
 
 /// A run log for the code under test, written into memory.
 class LogCapture {

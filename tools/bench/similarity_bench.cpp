@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/cp1251_codec.h"
-#include "app/platform.h"
-#include "app/run_log.h"
+#include "base/cp1251_codec.h"
+#include "base/platform.h"
+#include "base/run_log.h"
 #include "check/similarity.h"
 #include "straightforward.h"
 

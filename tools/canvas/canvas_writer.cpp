@@ -1,6 +1,6 @@
 #include "canvas_writer.h"
 
-#include "docs/pcad_string.h"
+#include "sheets/pcad_string.h"
 
 #include <QTextCodec>
 

@@ -1,0 +1,136 @@
+#include "base/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "base/platform.h"
+
+namespace files {
+
+bool readTextFile(const QString& path, QByteArray& content) {
+    content.clear();
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray raw = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // Text mode: CR LF becomes LF; a CR not followed by LF is kept.
+    const char* data = raw.constData();
+    const int size = raw.size();
+    content.resize(size);
+    char* out = content.data();
+    for (int i = 0; i < size; ++i) {
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            continue;
+        *out++ = data[i];
+    }
+    content.resize(static_cast<int>(out - content.constData()));
+    return true;
+}
+
+bool LineReader::next(QByteArray& line) {
+    if (position_ >= content_.size())
+        return false;
+    int end = content_.indexOf('\n', position_);
+    end = end < 0 ? content_.size() : end + 1;
+    line = content_.mid(position_, end - position_);
+    position_ = end;
+    return true;
+}
+
+bool readTextEnd(const QString& path, TextEnd& end) {
+    end = TextEnd();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray tail;  // the bytes since the last line end
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty())
+            return false;
+        end.bytes += chunk.size();
+        const int lastEnd = chunk.lastIndexOf('\n');
+        if (lastEnd < 0) {
+            tail += chunk;
+            continue;
+        }
+        end.wholeLines += chunk.count('\n');
+        const int previousEnd = lastEnd > 0 ? chunk.lastIndexOf('\n', lastEnd - 1) : -1;
+        end.lastWholeLine = previousEnd < 0 ? tail + chunk.left(lastEnd)
+                                            : chunk.mid(previousEnd + 1, lastEnd - previousEnd - 1);
+        tail = chunk.mid(lastEnd + 1);
+    }
+    if (end.lastWholeLine.endsWith('\r'))
+        end.lastWholeLine.chop(1);
+    return file.error() == QFileDevice::NoError;
+}
+
+AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix)
+    : path_(path), failingSuffix_(failingSuffix) {}
+
+AtomicFile::~AtomicFile() {
+    cancel();
+}
+
+bool AtomicFile::open() {
+    if (QFileInfo(path_).isDir())
+        return false;
+    // A new file beside the target (same file system, so the rename is atomic), with a name
+    // nobody else uses; unbuffered, so that every write reaches the system and is checked.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name =
+            path_ + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                  QLatin1Char('0'));
+        temporary_.setFileName(name);
+        if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            failed_ = false;
+            // The replacement keeps the earlier file's permissions.
+            const QFileInfo target(path_);
+            if (target.exists())
+                QFile::setPermissions(name, target.permissions());
+            return true;
+        }
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    temporary_.setFileName(QString());
+    return false;
+}
+
+void AtomicFile::write(const QByteArray& bytes) {
+    if (!temporary_.isOpen() || failed_)
+        return;
+    if (temporary_.write(bytes) != bytes.size())
+        failed_ = true;
+}
+
+bool AtomicFile::commit() {
+    if (!temporary_.isOpen())
+        return false;
+    // Test-only fault injection: fails like a failed write (works also as root).
+    if (!failingSuffix_.isEmpty() && path_.endsWith(failingSuffix_))
+        failed_ = true;
+    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError &&
+              platform::syncFile(temporary_);
+    temporary_.close();
+    ok = ok && temporary_.error() == QFileDevice::NoError &&
+         platform::replaceFile(temporary_.fileName(), path_);
+    if (!ok)
+        QFile::remove(temporary_.fileName());
+    temporary_.setFileName(QString());
+    return ok;
+}
+
+void AtomicFile::cancel() {
+    if (temporary_.fileName().isEmpty())
+        return;
+    temporary_.close();
+    QFile::remove(temporary_.fileName());
+    temporary_.setFileName(QString());
+}
+
+}  // namespace files

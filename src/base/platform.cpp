@@ -1,0 +1,94 @@
+#include "base/platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include "base/cp1251_codec.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#endif
+
+namespace platform {
+
+void initialise() {
+#ifndef Q_OS_WIN
+    // File names and the log are UTF-8 here, also under the C locale.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Past a file-size limit a write then fails with EFBIG, which the output layer reports,
+    // instead of the signal ending the run with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+QString decodeArgument(const char* argument) {
+#ifdef Q_OS_WIN
+    return windows1251()->toUnicode(argument);
+#else
+    return QString::fromUtf8(argument);
+#endif
+}
+
+void setLogEncoding(QTextStream& stream) {
+#ifdef Q_OS_WIN
+    stream.setCodec(QTextCodec::codecForLocale());
+#else
+    stream.setCodec("UTF-8");
+#endif
+}
+
+QString canvasFileName(const QString& path) {
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(path.toLatin1());
+#else
+    return path;
+#endif
+}
+
+QString outputFileName(const QString& path) {
+#ifdef Q_OS_WIN
+    QTextCodec* codec = windows1251();
+    return codec->toUnicode(codec->fromUnicode(path));
+#else
+    return path;
+#endif
+}
+
+bool syncFile(QFileDevice& file) {
+    const int handle = file.handle();
+    if (handle < 0)
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    if (::fsync(handle) == 0)
+        return true;
+    // EINVAL: the file is of a kind that cannot be synced (nothing to wait for).
+    return errno == EINVAL;
+#endif
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                       reinterpret_cast<const wchar_t*>(target.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // rename() replaces the target atomically on POSIX systems.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+}  // namespace platform

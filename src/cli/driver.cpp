@@ -1,0 +1,369 @@
+#include "cli/driver.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "base/platform.h"
+#include "base/run_log.h"
+#include "check/similarity.h"
+#include "documents/parts_list_generator.h"
+#include "documents/purchased_list_generator.h"
+#include "documents/specification_generator.h"
+#include "model/bom_document.h"
+#include "model/project_entry.h"
+#include "sheets/sheet_pdf.h"
+
+namespace {
+
+// The manual page doc/bom2eskd.1 repeats the usage line and the options: a test keeps them equal.
+const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do\n";
+const char kHelp[] =
+    "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
+    "listed in PROJECT.do into the folder out/ beside the project file's folder (it must\n"
+    "exist), with the run log Tavrin_utf8.log.\n"
+    "\n"
+    "Options:\n"
+    "  --canvas DIR   Read the canvas templates from DIR.\n"
+    "  --quiet        Print nothing but errors.\n"
+    "  --verbose      Also print every warning line of the run log as it is written.\n"
+    "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
+    "  -h, --help     Show the usage and the options.\n"
+    "  --version      Show the version.\n"
+    "\n"
+    "Without --canvas the canvas templates are read from the first of these folders that\n"
+    "exists: ../canvas/ under the current folder; ../share/bom2eskd/canvas/ and\n"
+    "share/bom2eskd/canvas/ relative to the program's folder (where they are installed).\n"
+    "Every error line of the run log is also printed on standard error as it is written.\n"
+    "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
+    "missing or incomplete.\n";
+
+void print(FILE* to, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+    std::fflush(to);
+}
+
+/// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
+/// printed to standard error as "stage-time NAME SECONDS"; otherwise it does nothing.
+class StageClock {
+  public:
+    explicit StageClock(bool enabled) : enabled_(enabled) { timer_.start(); }
+    /// Prints the time since the previous stage ended, under the stage's name.
+    void stageDone(const char* name) {
+        if (!enabled_)
+            return;
+        const qint64 now = timer_.nsecsElapsed();
+        std::fprintf(stderr, "stage-time %s %.6f\n", name, (now - last_) / 1e9);
+        last_ = now;
+    }
+
+  private:
+    bool enabled_;
+    QElapsedTimer timer_;
+    qint64 last_ = 0;
+};
+
+/// The console line for a run log that a failed write left incomplete: where it stops.
+QString incompleteLogNotice(const QString& logPath, const QString& logShown) {
+    files::TextEnd end;
+    QString where = QStringLiteral("it cannot be read back");
+    if (files::readTextEnd(logPath, end)) {
+        where = QStringLiteral("it stops after %1 bytes (%2 whole lines)")
+                    .arg(end.bytes)
+                    .arg(end.wholeLines);
+        if (end.wholeLines > 0)
+            where += QStringLiteral(", the last whole line being \"%1\"")
+                         .arg(QString::fromLocal8Bit(end.lastWholeLine));
+    }
+    return QStringLiteral("bom2eskd: the run log %1 is incomplete: a write to it failed; %2\n")
+        .arg(logShown, where);
+}
+
+/// The application object of a run: it tells where the program lies (the installed
+/// canvases), and with --pdf it is the GUI one that drawing the PDFs' texts needs. None is
+/// made when the process already has one. The process's C locale stays as it was.
+class RunApplication {
+  public:
+    explicit RunApplication(bool drawing) {
+        if (drawing) {
+            pdf_ = std::make_unique<sheets::PdfContext>();
+            return;
+        }
+        if (QCoreApplication::instance())
+            return;
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        const std::string locale = current ? current : "C";
+        core_ = std::make_unique<QCoreApplication>(argc_, argv_);
+        std::setlocale(LC_ALL, locale.c_str());
+    }
+
+  private:
+    int argc_ = 1;
+    char program_[16] = "bom2eskd";
+    char* argv_[2] = {program_, nullptr};
+    std::unique_ptr<sheets::PdfContext> pdf_;
+    std::unique_ptr<QCoreApplication> core_;
+};
+
+/// What the command line asks for.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Fail };
+    Action action = Action::Fail;
+    RunOptions options;
+};
+
+/// Reads the arguments into run options; on a mistake prints what is wrong (Action::Fail).
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption canvas(QStringLiteral("canvas"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf});
+
+    CommandLine result;
+    const QString usageHint =
+        QString::fromLatin1(kUsageLine).trimmed() + QStringLiteral(" (bom2eskd --help for more)\n");
+    if (!parser.parse(QStringList{QStringLiteral("bom2eskd")} + arguments)) {
+        print(stderr, QStringLiteral("bom2eskd: %1\n").arg(parser.errorText()) + usageHint);
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        if (arguments.size() != 1) {
+            print(stderr, QStringLiteral("bom2eskd: --help and --version stand alone\n"));
+            return result;
+        }
+        result.action =
+            parser.isSet(help) ? CommandLine::Action::Help : CommandLine::Action::Version;
+        return result;
+    }
+    const QStringList positional = parser.positionalArguments();
+    // An empty argument names no file either (it would put the log in /../out/).
+    if (positional.size() != 1 || positional[0].isEmpty()) {
+        print(stdout, QStringLiteral("ERROR: Not input file name\n") + usageHint);
+        return result;
+    }
+    if (parser.isSet(quiet) && parser.isSet(verbose)) {
+        print(stderr, QStringLiteral("bom2eskd: --quiet and --verbose exclude each other\n"));
+        return result;
+    }
+    RunOptions& options = result.options;
+    options.projectPath = positional[0];
+    if (parser.isSet(canvas)) {
+        const QString dir = parser.value(canvas);
+        if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+            print(stderr, QStringLiteral("bom2eskd: --canvas: no folder \"%1\"\n")
+                              .arg(QDir::toNativeSeparators(dir)));
+            return result;
+        }
+        options.canvasDir = QDir(dir).absolutePath();
+    }
+    options.quiet = parser.isSet(quiet);
+    options.verbose = parser.isSet(verbose);
+    options.pdf = parser.isSet(pdf);
+    result.action = CommandLine::Action::Run;
+    return result;
+}
+
+/// The canvas folders tried in order without --canvas: ../canvas under the current folder
+/// (set-ups made for earlier versions), then relative to the program's folder where the
+/// canvases are installed: ../share/bom2eskd/canvas (an installation with bin/ beside
+/// share/) and share/bom2eskd/canvas (the build tree, or a folder unpacked as it is).
+QStringList canvasCandidates(const QString& programDir) {
+    // Named as the run log has always named it, without cleaning.
+    QStringList candidates{QDir::currentPath() + QStringLiteral("/../canvas")};
+    if (!programDir.isEmpty()) {
+        candidates << QDir::cleanPath(programDir + QStringLiteral("/../share/bom2eskd/canvas"))
+                   << QDir::cleanPath(programDir + QStringLiteral("/share/bom2eskd/canvas"));
+    }
+    return candidates;
+}
+
+/// The canvas folder of the run: --canvas DIR, else the first candidate folder that exists,
+/// else ../canvas with a word on the console that none was found.
+QString chooseCanvasDir(const RunOptions& options) {
+    if (!options.canvasDir.isEmpty())
+        return options.canvasDir;
+    const QString programDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QStringList candidates = canvasCandidates(programDir);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    QStringList shown;
+    for (const QString& candidate : candidates)
+        shown << QDir::toNativeSeparators(QDir::cleanPath(candidate));
+    print(stderr, QStringLiteral("bom2eskd: no canvas folder found (looked in %1); name one "
+                                 "with --canvas DIR\n")
+                      .arg(shown.join(QStringLiteral(", "))));
+    return candidates.front();
+}
+
+/// What the stages of one run achieved.
+struct StagesResult {
+    /// The run got as far as the documents (false: it stopped early, nothing was written).
+    bool reachedDocuments = false;
+    /// Every document and list that should have been written was written whole, and the
+    /// block hierarchy was expanded in full.
+    bool complete = false;
+};
+
+/// The places of one run, resolved once by the driver and handed down.
+struct RunPaths {
+    /// The project file as given.
+    QString projectPath;
+    /// Its folder, absolute: report paths are taken relative to it.
+    QString projectDir;
+    /// The output folder: out/ beside the project file's folder.
+    files::OutputFolder out;
+    /// The canvas folder.
+    QString canvasDir;
+};
+
+/// Runs the stages once the log is open.
+StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions& options,
+                       bool stageTimes) {
+    StageClock clock(stageTimes);
+    StagesResult result;
+    std::vector<ProjectEntry> entries;
+    if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
+        return result;
+    clock.stageDone("project");
+    std::vector<BomDocument> documents;
+    if (!readBomDocuments(log, entries, documents))
+        return result;
+    clock.stageDone("reading");
+    if (entries.empty()) {
+        log.error(QString::fromUtf8("В файле проекта нет ни одной допустимой записи;"));
+        return result;
+    }
+    result.reachedDocuments = true;
+    std::vector<Element> purchased;
+    bool complete = expandBlocks(log, documents, purchased);
+    clock.stageDone("expansion");
+    for (const BomDocument& document : documents) {
+        PartsListGenerator generator(log, paths.out, paths.canvasDir, document, options);
+        complete = generator.run() && complete;
+    }
+    clock.stageDone("parts-lists");
+    for (const BomDocument& document : documents) {
+        SpecificationGenerator generator(log, paths.out, paths.canvasDir, document, options);
+        complete = generator.run() && complete;
+    }
+    clock.stageDone("specifications");
+    PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
+                                         entries.front().decimalNumber, options);
+    complete = purchasedList.writeSheet() && complete;
+    clock.stageDone("purchased-sheet");
+    complete = purchasedList.writeTextList() && complete;
+    complete = purchasedList.writeOrderList() && complete;
+    clock.stageDone("purchased-text-lists");
+    checkSimilarity(log, purchased);
+    clock.stageDone("similarity");
+    result.complete = complete;
+    return result;
+}
+
+/// Runs the program on a project; the exit status as runDriver() gives it.
+int runProject(const RunOptions& options) {
+    RunPaths paths;
+    paths.projectPath = options.projectPath;
+    paths.projectDir = QFileInfo(options.projectPath).absolutePath();
+    paths.out.dir = paths.projectDir + QStringLiteral("/../out");
+    paths.out.failingSuffix = options.failingSuffix;
+    const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
+    const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
+    QFile logFile(logPath);
+    // Unbuffered: each line's write reaches the system at once, and a failed one shows.
+    if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
+                                                    QIODevice::Text | QIODevice::Unbuffered)) {
+        print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
+        print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
+                                     "beside the project file's folder must exist\n")
+                          .arg(logShown));
+        return 1;
+    }
+    QTextStream logStream(&logFile);
+    platform::setLogEncoding(logStream);
+
+    paths.canvasDir = chooseCanvasDir(options);
+    if (options.verbose)
+        print(stdout, QStringLiteral("bom2eskd: canvases from %1\n")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.canvasDir))));
+
+    // Error lines (and with --verbose warning lines) reach the console as they are written.
+    const bool verbose = options.verbose;
+    RunLog log(&logStream, [verbose](RunLog::Severity severity, const QString& text) {
+        if (severity == RunLog::Severity::Error || verbose)
+            print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
+    });
+    DocumentOptions documents;
+    documents.pdf = options.pdf;
+    const StagesResult stages = runStages(log, paths, documents, options.stageTimes);
+    const bool reachedDocuments = stages.reachedDocuments;
+    const bool failed = !stages.complete;
+    logStream.flush();
+    bool logWhole = log.healthy();
+    logFile.close();
+    logWhole = logWhole && logFile.error() == QFileDevice::NoError;
+
+    if (!options.quiet) {
+        const QString outDir = QDir::cleanPath(paths.out.dir);
+        if (reachedDocuments)
+            print(stdout, QStringLiteral("bom2eskd: documents in %1\n")
+                              .arg(QDir::toNativeSeparators(outDir)));
+        else
+            print(stdout,
+                  QStringLiteral("bom2eskd: the run stopped early; no documents were written\n"));
+        print(stdout, QStringLiteral("bom2eskd: run log %1: %2 error line(s), %3 warning line(s)\n")
+                          .arg(logShown)
+                          .arg(log.errorLines())
+                          .arg(log.warningLines()));
+    }
+    if (failed)
+        print(stderr, QStringLiteral("bom2eskd: the run ended with errors: documents are missing "
+                                     "or incomplete; see %1\n")
+                          .arg(logShown));
+    if (!logWhole)
+        print(stderr, incompleteLogNotice(logPath, logShown));
+    return failed || !logWhole ? 2 : 0;
+}
+
+}  // namespace
+
+int runDriver(const QStringList& arguments) {
+    CommandLine commandLine = parseCommandLine(arguments);
+    // The environment is read here once, like the command line.
+    commandLine.options.failingSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
+    commandLine.options.stageTimes = qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES");
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            print(stdout, QString::fromLatin1(kUsageLine) + QString::fromLatin1(kHelp));
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));
+            return 0;
+        case CommandLine::Action::Fail:
+            return 1;
+        case CommandLine::Action::Run:
+            break;
+    }
+    const RunApplication application(commandLine.options.pdf);
+    return runProject(commandLine.options);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "model/element.h"
+
+/// Sorts the purchased list by designator letters (unstable).
+void sortByLetters(std::vector<Element>& purchased);
+
+/// Sorts every run of equal designator letters by name (unstable).
+void sortGroupsByName(std::vector<Element>& purchased);
+
+/// Folds every later element that is the same component of the same block into its first
+/// occurrence, adding up the quantities; the first occurrence keeps its place.
+void mergeDuplicates(std::vector<Element>& purchased);
+
+/// A hash for sameKindSameBlock: elements that it finds equal hash alike.
+size_t sameKindSameBlockHash(const Element& element);

@@ -1,0 +1,67 @@
+#include "documents/specification_grouping.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "documents/purchased_list_order.h"
+#include "model/element_sort.h"
+
+namespace {
+
+/// Elements of one document, keyed by the texts of sameKindSameBlock.
+struct SameKindHash {
+    size_t operator()(const Element* element) const { return sameKindSameBlockHash(*element); }
+};
+struct SameKindEqual {
+    bool operator()(const Element* a, const Element* b) const { return sameKindSameBlock(*a, *b); }
+};
+
+}  // namespace
+
+bool lessGroup(const std::vector<Element>& a, const std::vector<Element>& b) {
+    const Element& first = a.front();
+    const Element& second = b.front();
+    if (first.refLetters != second.refLetters)
+        return first.refLetters < second.refLetters;
+    if (first.supplyDocument != second.supplyDocument)
+        return first.supplyDocument < second.supplyDocument;
+    return first.name < second.name;
+}
+
+std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
+    // Gather in document order: each group starts at the first element of its kind and takes
+    // its twins in the order met.
+    std::vector<std::vector<Element>> gathered;
+    std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
+    groupOf.reserve(elements.size());
+    for (const Element& element : elements) {
+        const auto inserted = groupOf.emplace(&element, gathered.size());
+        if (inserted.second)
+            gathered.emplace_back();
+        gathered[inserted.first->second].push_back(element);
+    }
+    groupOf.clear();
+    elements.clear();
+    for (std::vector<Element>& group : gathered)
+        element_sort::sort(group.begin(), group.end(), lessByRefNumber);
+    element_sort::sort(gathered.begin(), gathered.end(), lessGroup);
+
+    std::vector<SpecificationGroup> groups;
+    groups.reserve(gathered.size());
+    for (const std::vector<Element>& gatheredGroup : gathered) {
+        SpecificationGroup group;
+        for (const Element& element : gatheredGroup) {
+            if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
+                group.push_back(DesignatorRun());
+            group.back().push_back(element);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+bool sameHeadingBlock(const SpecificationGroup& a, const SpecificationGroup& b) {
+    const Element& first = a.front().front();
+    const Element& second = b.front().front();
+    return first.refLetters == second.refLetters && first.supplyDocument == second.supplyDocument;
+}

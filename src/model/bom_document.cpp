@@ -1,0 +1,205 @@
+#include "model/bom_document.h"
+
+#include <QHash>
+#include <QTextCodec>
+
+#include "base/cp1251_codec.h"
+#include "base/encoding_check.h"
+#include "base/files.h"
+#include "base/run_log.h"
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const char* const kReadingHelp[] = {
+    R"x(#########################################################################)x",
+    R"x(###      Считываем содержимое *.bom - файлов, перечисленных выше      ###)x",
+    R"x(#########################################################################)x",
+    R"x(### Справочная информация :                                           ###)x",
+    R"x(###                                                                   ###)x",
+    R"x(###    Как показывает практика, недостаточно указывать на             ###)x",
+    R"x(### принципиальной схеме только покупные изделия, обозначенные        ###)x",
+    R"x(### позиционными обозначениями. Существуют покупные изделия, которые  ###)x",
+    R"x(### не фигурируют в схеме, но фигурируют в сборке и спецификации      ###)x",
+    R"x(### (экраны, колпачки для соединителей и др..).                       ###)x",
+    R"x(###    Если придерживаться классических правил, то как показывает     ###)x",
+    R"x(### практика, легко забыть включить в заказ эти покупные изделия.     ###)x",
+    R"x(### Удобно создавать малозаметное УГО для таких элементов (в виде     ###)x",
+    R"x(### точки) и располагать их, скажем, в левом нижнем углу первой       ###)x",
+    R"x(### страницы схемы на рамке. В этом случае, элементы фигурируют       ###)x",
+    R"x(### в *.bom - файлах.                                                 ###)x",
+    R"x(###    Существует и обратный случай, когда элемент на схеме не        ###)x",
+    R"x(### является покупным (паяные контакты, контрольные точки). В этом    ###)x",
+    R"x(### случае, хоть элемент и фигурирует в *.bom - файле, но не должен   ###)x",
+    R"x(### проявляться в перечне, спецификации, ведомости покупных.          ###)x",
+    R"x(###    Для выше приведённых случаев, зарезервированы следующие        ###)x",
+    R"x(### буквосочетания позиционных обозначений:                           ###)x",
+    R"x(### "KT" - Контрольные точки (так обозначаются в некоторых            ###)x",
+    R"x(###      нормоконтролях) не фигурируют в текстовых документах;        ###)x",
+    R"x(### "0" - "9" (позиционные обозначения, начинающиеся с цифры) -       ###)x",
+    R"x(###      Паяные контакты не фигурируют в текстовых документах;        ###)x",
+    R"x(### "REF", "REF_P", "REF_G"  - Реперные знаки (приходится             ###)x",
+    R"x(###      указывать на схемах, иначе P-CAD ругается при                ###)x",
+    R"x(###      проверке нетлистов) не фигурируют в текстовых документах;    ###)x",
+    R"x(### "UNUZED" - Не фигурируют в текстовых документах                   ###)x",
+    R"x(### "COMPO" - Под элементы, которые должны фигурировать в             ###)x",
+    R"x(###      спецификации и ведомости покупных, и не должны фигурировать  ###)x",
+    R"x(###      в перечне элементов (экраны, колпачки, радиаторы, крепёж..). ###)x",
+    R"x(#########################################################################)x",
+};
+
+const char* const kExpansionHeader[] = {
+    R"x(#########################################################################)x",
+    R"x(###   В список включается содержимое блоков (для ведомости покупных)  ###)x",
+    R"x(#########################################################################)x",
+    R"x(### Справочная информация :                                           ###)x",
+    R"x(###                                                                   ###)x",
+    R"x(### Предполагается, что нужно составить ведомость покупных, в которую ###)x",
+    R"x(### войдут все покупные элементы, перечисленные во всех     *.bom -   ###)x",
+    R"x(### файлах, подключенных к проекту, в соответствующем количестве.     ###)x",
+    R"x(#########################################################################)x",
+};
+
+/// Reads one report into `document`; false when it cannot be opened.
+bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
+    QByteArray content;
+    const bool opened = files::readTextFile(entry.bomPath, content);
+    log.emptyLine();
+    log.line(QString(73, QLatin1Char('-')));
+    if (!opened) {
+        log.error(u("Не могу открыть \"") + entry.bomPath + u("\" файл;"));
+        return false;
+    }
+    log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    encoding::warnIfUtf8(log, entry.bomPath, content);
+    files::LineReader reader(content);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
+        if (element.status == Accepted)
+            document.elements.push_back(element);
+        else
+            log.line(u("   Удаляем элемент :  ") + element.toLogText());
+    }
+    log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    return true;
+}
+
+}  // namespace
+
+bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
+                      std::vector<BomDocument>& documents) {
+    log.emptyLine();
+    for (const char* helpLine : kReadingHelp)
+        log.line(u(helpLine));
+    log.emptyLine();
+    log.start();
+    for (const ProjectEntry& entry : entries) {
+        BomDocument document;
+        document.decimalNumber = entry.decimalNumber;
+        if (!readReport(log, entry, document))
+            return false;
+        documents.push_back(std::move(document));
+    }
+    log.end();
+    log.emptyLine();
+    log.banner();
+    log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
+    log.banner();
+    log.emptyLine();
+    log.start();
+    for (const BomDocument& document : documents) {
+        const RunLog::Batch batch(log);  // a block's listing is written in one go
+        log.line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
+        for (const Element& element : document.elements)
+            log.line(QStringLiteral("   ") + element.toListText());
+        log.emptyLine();
+    }
+    log.end();
+    return true;
+}
+
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased) {
+    log.emptyLine();
+    for (const char* headerLine : kExpansionHeader)
+        log.line(u(headerLine));
+    log.emptyLine();
+    log.start();
+    if (documents.empty()) {
+        log.end();
+        return true;
+    }
+
+    // Blocks that can be referenced: documents 1 to n-1, the earliest of equal numbers.
+    QHash<QString, int> blockByNumber;
+    for (int j = static_cast<int>(documents.size()) - 1; j >= 1; --j)
+        blockByNumber.insert(documents[j].decimalNumber, j);
+
+    // Every element remembers the chain of blocks it was expanded from, as a node of a tree
+    // of expansions: a reference to a block already on its chain is a cycle.
+    struct ChainNode {
+        int parent;
+        int block;
+    };
+    std::vector<ChainNode> chains;
+    // The scanned list holds stand-ins (the document element, its multiplied quantity, its
+    // chain); elements are copied only into the purchased list, once they are final.
+    struct Item {
+        const Element* element;
+        quint32 quantity;
+        int chain;
+    };
+    std::vector<Item> work;
+    for (const Element& element : documents[0].elements)
+        work.push_back({&element, element.quantity, -1});
+    std::vector<Item> kept;
+    bool whole = true;
+
+    // One forward scan: after a replacement everything before the current position is
+    // already ordinary, so continuing there equals restarting from the first element.
+    for (size_t i = 0; i < work.size(); ++i) {
+        const Item item = work[i];
+        const Element& element = *item.element;
+        const auto found = blockByNumber.constFind(element.supplyDocument);
+        if (found == blockByNumber.constEnd()) {
+            kept.push_back(item);
+            continue;
+        }
+        const int block = found.value();
+        bool cycle = false;
+        for (int node = item.chain; node >= 0 && !cycle; node = chains[node].parent)
+            cycle = chains[node].block == block;
+        if (cycle) {
+            log.error(u("Циклическое включение блока \"") + element.supplyDocument +
+                      u("\" в сборку \"") + element.decimalNumber +
+                      u("\"; содержимое блока не включается;"));
+            whole = false;
+            kept.push_back(item);
+            continue;
+        }
+        const quint32 copies = item.quantity;
+        log.line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
+        log.line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
+                 element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
+                 u(" экз."));
+        log.line(u("   Содержимое блока будет включено в соответствующем количестве."));
+        if (copies != 0) {
+            chains.push_back({item.chain, block});
+            const int node = static_cast<int>(chains.size()) - 1;
+            for (const Element& inner : documents[block].elements)
+                work.push_back({&inner, inner.quantity * copies, node});
+        }
+        log.emptyLine();
+    }
+    purchased.reserve(purchased.size() + kept.size());
+    for (const Item& item : kept) {
+        purchased.push_back(*item.element);
+        purchased.back().quantity = item.quantity;
+    }
+    log.end();
+    return whole;
+}

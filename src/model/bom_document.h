@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "model/element.h"
+#include "model/project_entry.h"
+
+/// The accepted elements of one report, in the order of its lines.
+struct BomDocument {
+    /// The decimal number of the document's project entry (also carried by every element).
+    QString decimalNumber;
+    /// The accepted elements, in report-line order.
+    std::vector<Element> elements;
+};
+
+/// Reads the report of every entry into one document each, dropping excluded elements, and
+/// logs the reading section and the listing of every block. False as soon as a report
+/// cannot be opened.
+bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
+                      std::vector<BomDocument>& documents);
+
+/// Builds the purchased list: the top-level document's elements with every block reference
+/// replaced by that block's elements times its quantity, at any depth. Logs each expansion.
+/// False when a cyclic reference was met (logged, and left unexpanded).
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased);

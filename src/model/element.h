@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "model/project_entry.h"
+
+class RunLog;
+
+/// Whether an element takes part in the documents.
+enum ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
+
+/// One component, as one line of a bill-of-materials report describes it.
+class Element {
+  public:
+    /// Whether the collection keeps the element.
+    ElementStatus status = Accepted;
+    /// The count of the report line (later sums or run lengths of merged elements).
+    quint32 quantity = 0;
+    /// Maker or supply document (third sub-field of the description).
+    QString supplyDocument;
+    /// Decimal number of the block whose report listed the element.
+    QString decimalNumber;
+    /// Every non-digit character of the designator field ("C", "DD", "COMPO").
+    QString refLetters;
+    /// Every digit of the designator field read as one number (0 when there is none).
+    quint32 refNumber = 0;
+    /// The name (second sub-field of the description).
+    QString name;
+    /// The second line of the name (first sub-field of the description); often empty.
+    QString explanation;
+
+    /// An element with empty texts and zero numbers.
+    Element() = default;
+    /// Reads one report line (decoded, possibly ending in LF) of the given format; logs
+    /// malformed lines to `log` and sets `status`.
+    Element(const QString& line, const QString& blockDecimalNumber, BomFormat format, RunLog& log);
+
+    /// Natural order: by refLetters.
+    bool operator<(const Element& other) const { return refLetters < other.refLetters; }
+
+    /// refLetters, TAB, name, explanation, supplyDocument, decimalNumber, quantity
+    /// (the last five separated by three blanks).
+    QString toLogText() const;
+    /// refLetters and refNumber, TAB, name, explanation, supplyDocument, quantity.
+    QString toListText() const;
+    /// refLetters followed by refNumber, as the documents print a designator.
+    QString designator() const { return refLetters + QString::number(refNumber); }
+};
+
+/// Order by name.
+inline bool lessByName(const Element& a, const Element& b) {
+    return a.name < b.name;
+}
+/// Order by refNumber.
+inline bool lessByRefNumber(const Element& a, const Element& b) {
+    return a.refNumber < b.refNumber;
+}
+/// The same component listed twice in one block.
+bool sameKindSameBlock(const Element& a, const Element& b);
+/// The same component used in another block.
+bool sameKindOtherBlock(const Element& a, const Element& b);

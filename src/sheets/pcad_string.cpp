@@ -1,0 +1,32 @@
+#include "sheets/pcad_string.h"
+
+namespace pcadstring {
+
+int append(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    int quotes = 0;
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;  // start of the part not yet appended
+    for (const QChar* at = begin; at != end; ++at) {
+        const bool quote = *at == QLatin1Char('"');
+        if (!quote && *at != QLatin1Char('\\'))
+            continue;
+        quotes += quote ? 1 : 0;
+        out.append(run, static_cast<int>(at - run));
+        out += QLatin1Char('\\');
+        run = at;  // the character itself follows its backslash
+    }
+    out.append(run, static_cast<int>(end - run));
+    out += QLatin1Char('"');
+    return quotes;
+}
+
+QString quoted(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    append(out, text);
+    return out;
+}
+
+}  // namespace pcadstring
