@@ -63,7 +63,7 @@ QByteArray readBytes(const QString& path) {
 }
 
 const char* const kCanvasNames[] = {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"};
-const BomFormat kFormats[] = {Pcad, Ad, Unsupported};
+const BomFormat kFormats[] = {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported};
 
 }  // namespace
 
@@ -81,7 +81,8 @@ bool projectLines(const QByteArray& input) {
                 return false;
             continue;
         }
-        if (log.text().size() != logged || (entry.format != Pcad && entry.format != Ad) ||
+        if (log.text().size() != logged ||
+            (entry.format != BomFormat::Pcad && entry.format != BomFormat::Ad) ||
             entry.decimalNumber.isEmpty() || entry.fileInfo.suffix() != QLatin1String("bom") ||
             !entry.bomPath.startsWith(projectDir + QLatin1Char('/')) ||
             !entry.toString().endsWith(QStringLiteral(" = ") + entry.decimalNumber))
@@ -105,9 +106,9 @@ bool reportLines(const QByteArray& input) {
         const bool logs = log.text().size() != logged;
         if (logs && !onlyErrorsSince(log, logged))
             return false;
-        if (element.status != Accepted && element.status != Excluded)
+        if (element.status != ElementStatus::Accepted && element.status != ElementStatus::Excluded)
             return false;
-        if (element.decimalNumber != (format == Unsupported ? QString() : decimalNumber))
+        if (element.decimalNumber != (format == BomFormat::Unsupported ? QString() : decimalNumber))
             return false;
         for (const QString* text :
              {&element.refLetters, &element.name, &element.explanation, &element.supplyDocument}) {
@@ -115,7 +116,7 @@ bool reportLines(const QByteArray& input) {
                 return false;
         }
         // A record read without a message is kept only with designator letters.
-        if (!logs && element.status == Accepted && element.refLetters.isEmpty())
+        if (!logs && element.status == ElementStatus::Accepted && element.refLetters.isEmpty())
             return false;
         if (element.toLogText().isEmpty() || element.toListText().isEmpty())
             return false;

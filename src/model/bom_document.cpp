@@ -79,7 +79,7 @@ bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     QByteArray bytes;
     while (reader.next(bytes)) {
         Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
-        if (element.status == Accepted)
+        if (element.status == ElementStatus::Accepted)
             document.elements.push_back(element);
         else
             log.line(u("   Удаляем элемент :  ") + element.toLogText());

@@ -23,20 +23,20 @@ const QString kThreeBlanks = QStringLiteral("   ");
 Element::Element(const QString& line, const QString& blockDecimalNumber, BomFormat format,
                  RunLog& log) {
     QChar separator;
-    if (format == Pcad) {
+    if (format == BomFormat::Pcad) {
         separator = QLatin1Char('@');
-    } else if (format == Ad) {
+    } else if (format == BomFormat::Ad) {
         separator = QLatin1Char('\t');
     } else {
         // Not read at all: every text stays empty, the decimal number included.
         logBadLine(log, "Данный тип записи не поддерживается : {", line);
-        status = Excluded;
+        status = ElementStatus::Excluded;
         return;
     }
     decimalNumber = blockDecimalNumber;
     if (!line.contains(QLatin1Char('"'))) {
         logBadLine(log, "Неверный формат строки : {", line);
-        status = Excluded;
+        status = ElementStatus::Excluded;
         return;
     }
     QString clean = line;
@@ -85,10 +85,10 @@ Element::Element(const QString& line, const QString& blockDecimalNumber, BomForm
 
     for (const char* reserved : kReservedLetters) {
         if (refLetters.contains(QLatin1String(reserved)))
-            status = Excluded;
+            status = ElementStatus::Excluded;
     }
     if (refLetters.isEmpty())
-        status = Excluded;
+        status = ElementStatus::Excluded;
 
     // A quantity is a signed 32-bit number taken as unsigned: "-1" is 4294967295.
     quantity = static_cast<quint32>(quantityText.toInt());

@@ -7,13 +7,13 @@
 class RunLog;
 
 /// Whether an element takes part in the documents.
-enum ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
+enum class ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
 
 /// One component, as one line of a bill-of-materials report describes it.
 class Element {
   public:
     /// Whether the collection keeps the element.
-    ElementStatus status = Accepted;
+    ElementStatus status = ElementStatus::Accepted;
     /// The count of the report line (later sums or run lengths of merged elements).
     quint32 quantity = 0;
     /// Maker or supply document (third sub-field of the description).

@@ -131,14 +131,14 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
         return false;
     }
     if (word == QLatin1String("pcad")) {
-        format = Pcad;
+        format = BomFormat::Pcad;
         return true;
     }
     if (word == QLatin1String("ad")) {
-        format = Ad;
+        format = BomFormat::Ad;
         return true;
     }
-    format = Unsupported;
+    format = BomFormat::Unsupported;
     log.error(u("Неизвестный формат файла : \"") + word + u("\" в строчке : \"") + line +
               QLatin1Char('"'));
     return false;

@@ -8,7 +8,7 @@
 class RunLog;
 
 /// Report format named by the third field of a project line.
-enum BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
+enum class BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
 
 /// One accepted line of the project file: a report and the decimal number of its block.
 class ProjectEntry {
@@ -20,7 +20,7 @@ class ProjectEntry {
     /// File information for bomPath, used for the suffix and base-name checks.
     QFileInfo fileInfo;
     /// Report format named by the third field.
-    BomFormat format = Unsupported;
+    BomFormat format = BomFormat::Unsupported;
 
     /// bomPath + " = " + decimalNumber.
     QString toString() const;

@@ -32,7 +32,7 @@ class ReadBomDocuments : public ::testing::Test {
         ProjectEntry entry;
         entry.bomPath = dir_.path() + QLatin1Char('/') + QString::fromUtf8(file);
         entry.decimalNumber = u(number);
-        entry.format = Pcad;
+        entry.format = BomFormat::Pcad;
         return entry;
     }
     /// The log lines from the first "START {" on.
@@ -53,10 +53,10 @@ class ReadBomDocuments : public ::testing::Test {
 
 TEST_F(ReadBomDocuments, ReadsEveryReportAndListsTheBlocks) {
     const std::vector<ProjectEntry> entries = {
-        report("top.bom", "АБВГ.469135.001", Pcad,
+        report("top.bom", "АБВГ.469135.001", BomFormat::Pcad,
                {u("\"R2\"@\"1\"@\"\\Р1-12-0,125-10 кОм±5%\\ШКАБ.434110.002ТУ\""),
                 u("\"C1\"@\"2\"@\"\\К10-17б\\ОЖО.460.107ТУ\"")}),
-        report("power.bom", "АБВГ.436234.012", Ad,
+        report("power.bom", "АБВГ.436234.012", BomFormat::Ad,
                {u("\"DA1\"\t\"1\"\t\"Стабилизатор\\LM2596S-5.0\\TI\""), QString()}),
     };
     std::vector<BomDocument> documents;
@@ -110,7 +110,7 @@ TEST_F(ReadBomDocuments, ReadsEveryReportAndListsTheBlocks) {
 
 TEST_F(ReadBomDocuments, DropsReservedDesignatorsWithARemovalLine) {
     const std::vector<ProjectEntry> entries = {
-        report("cpu.bom", "АБВГ.467444.020", Pcad,
+        report("cpu.bom", "АБВГ.467444.020", BomFormat::Pcad,
                {u("\"KT3\"@\"1\"@\"\\Точка\\\""), u("\"COMPO1\"@\"1\"@\"\\Колпачок\\Connfly\""),
                 u("\"REF1\"@\"1\"@\"\\Знак\\\""), u("\"REF_P2\"@\"1\"@\"\\Знак\\\""),
                 u("\"UNUZED1\"@\"1\"@\"\\1564ЛА3\\ТУ\""), u("\"1\"@\"1\"@\"\\Контакт\\\""),
@@ -142,7 +142,7 @@ TEST_F(ReadBomDocuments, DropsReservedDesignatorsWithARemovalLine) {
 
 TEST_F(ReadBomDocuments, KeepsTheReportOrderAndMalformedRecords) {
     const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", Ad,
+        report("a.bom", "A.1", BomFormat::Ad,
                {QStringLiteral("\"R10\"\t\"1\"\t\"\\a\\b\""), QStringLiteral("\"C3\""),
                 QStringLiteral("\"R2\"\t\"1\"\t\"\\a\\b\"")})};
     std::vector<BomDocument> documents;
@@ -160,9 +160,9 @@ TEST_F(ReadBomDocuments, KeepsTheReportOrderAndMalformedRecords) {
 
 TEST_F(ReadBomDocuments, AnEmptyReportGivesAnEmptyDocumentNamedByItsEntry) {
     const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
-        report("b.bom", "B.2", Pcad, {}),
-        report("c.bom", "C.3", Ad, {QStringLiteral("\"KT1\"\t\"1\"\t\"\\a\\b\"")}),
+        report("a.bom", "A.1", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+        report("b.bom", "B.2", BomFormat::Pcad, {}),
+        report("c.bom", "C.3", BomFormat::Ad, {QStringLiteral("\"KT1\"\t\"1\"\t\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
     ASSERT_TRUE(readBomDocuments(log_, entries, documents));
@@ -181,9 +181,9 @@ TEST_F(ReadBomDocuments, AnEmptyReportGivesAnEmptyDocumentNamedByItsEntry) {
 
 TEST_F(ReadBomDocuments, StopsAtAReportThatCannotBeOpened) {
     const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+        report("a.bom", "A.1", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
         missing("b.bom", "B.2"),
-        report("c.bom", "C.3", Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+        report("c.bom", "C.3", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
     EXPECT_FALSE(readBomDocuments(log_, entries, documents));

@@ -91,7 +91,7 @@ class RandomElements {
 
 /// Every member of an element, for comparisons that show what differs.
 inline QString describe(const Element& e) {
-    return QStringList{QString::number(e.status),
+    return QStringList{QString::number(static_cast<int>(e.status)),
                        QString::number(e.quantity),
                        e.supplyDocument,
                        e.decimalNumber,

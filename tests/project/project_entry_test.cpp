@@ -118,20 +118,20 @@ TEST(ProjectEntryParse, SetsAllMembersOfAnAcceptedEntry) {
         entry.parse(log, kDir, u("\"../blocks/power.bom\"\t\"АБВГ.436234.012\"\t\"ad\"\n")));
     EXPECT_EQ(entry.bomPath, QStringLiteral("/p/do/../blocks/power.bom"));
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
-    EXPECT_EQ(entry.format, Ad);
+    EXPECT_EQ(entry.format, BomFormat::Ad);
     EXPECT_EQ(entry.fileInfo.fileName(), QStringLiteral("power.bom"));
 
     ProjectEntry copy = entry;
     EXPECT_EQ(copy.toString(), entry.toString());
-    EXPECT_EQ(copy.format, Ad);
+    EXPECT_EQ(copy.format, BomFormat::Ad);
     ASSERT_TRUE(copy.parse(log, kDir, u("\"x.bom\" \"Y.2\" \"pcad\"")));
-    EXPECT_EQ(copy.format, Pcad);
+    EXPECT_EQ(copy.format, BomFormat::Pcad);
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
 }
 
 TEST(ProjectEntryParse, AnEntryNeverParsedHasNoFormat) {
     const ProjectEntry entry;
-    EXPECT_EQ(entry.format, Unsupported);
+    EXPECT_EQ(entry.format, BomFormat::Unsupported);
     EXPECT_TRUE(entry.bomPath.isEmpty());
     EXPECT_TRUE(entry.decimalNumber.isEmpty());
     EXPECT_EQ(entry.toString(), QStringLiteral(" = "));
@@ -141,7 +141,7 @@ TEST(ProjectEntryParse, AWrongFormatLeavesTheEntryUnsupported) {
     LogCapture log;
     ProjectEntry entry;
     EXPECT_FALSE(entry.parse(log, kDir, u("\"a.bom\" \"X.1\" \"Ad\"\n")));
-    EXPECT_EQ(entry.format, Unsupported);
+    EXPECT_EQ(entry.format, BomFormat::Unsupported);
 }
 
 /// A project file in a temporary folder, read with the log captured.
@@ -206,9 +206,9 @@ TEST_F(ReadProjectFile, SkipsCommentsAndLinesWithoutADotAndListsTheAcceptedEntri
     EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, u("АБВГ.469135.001"));
-    EXPECT_EQ(entries[0].format, Pcad);
+    EXPECT_EQ(entries[0].format, BomFormat::Pcad);
     EXPECT_EQ(entries[1].decimalNumber, u("АБВГ.436234.012"));
-    EXPECT_EQ(entries[1].format, Ad);
+    EXPECT_EQ(entries[1].format, BomFormat::Ad);
 
     // Body of the section: the rejected line's message (its line keeps only the LF of its
     // CR LF end), then one line per accepted entry.
