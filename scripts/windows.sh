@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds bom2eskd for 64-bit Windows on Debian (MinGW-w64 cross compiler, Qt 5 built from
+# Debian's Qt source package and cached), packs it as a folder and a .zip a user unpacks and
+# runs, and runs the test suite on it under Wine.
+#   scripts/windows.sh                 everything; builds Qt first when it is not cached
+#   scripts/windows.sh --cached-only   the same, but skips (exit 0, says so) without cached Qt
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-windows}
+started=$(date +%s)
+say() { echo "windows: $*" >&2; }
+
+qt=$(bash "$root/scripts/windows-qt.sh" "$@" | tail -n 1) || {
+    status=$?
+    if [ "$status" = 3 ]; then
+        say "skipped: the Windows Qt is not cached on this machine (scripts/windows.sh builds it)"
+        exit 0
+    fi
+    exit "$status"
+}
+bash "$root/scripts/setup.sh" cmake make libgtest-dev wine wine64 locales zip fonts-osifont \
+    fonts-dejavu-core
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/bom2eskd
+export PATH=$cache/mingw64-posix/bin:$PATH
+
+# GoogleTest for Windows, from Debian's source of it, once per machine.
+gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
+gtest=$cache/gtest-$gtest_version-mingw64
+if [ ! -f "$gtest/.complete" ]; then
+    say "building GoogleTest $gtest_version for Windows"
+    rm -rf "$gtest" "$cache/gtest-build"
+    cmake -S /usr/src/googletest -B "$cache/gtest-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$gtest" -Dgtest_disable_pthreads=OFF >/dev/null
+    cmake --build "$cache/gtest-build" -j"$(nproc)" >/dev/null
+    cmake --install "$cache/gtest-build" >/dev/null
+    rm -rf "$cache/gtest-build"
+    touch "$gtest/.complete"
+fi
+
+# Wine: a prefix of our own with a Russian system code page: under ru_RU Wine takes
+# Windows-1251 as the ANSI code page (866 for the console), and with the UTF-8 locale it stores
+# file names on the Linux side in UTF-8, so that they compare with the Linux build's. The test
+# programs already run under it while building (CTest asks them for their tests).
+export WINEPREFIX=$cache/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf8$'; then
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "making the Wine prefix $WINEPREFIX"
+    wine wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+fi
+# Programs of the build tree find the DLLs, the platform plugin and the fonts there.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+mkdir -p "$build/fonts"
+cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    "$build/fonts/"
+export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")" QT_QPA_FONTDIR="$(winepath -w "$build/fonts")"
+
+say "building bom2eskd for Windows in $build"
+t0=$(date +%s)
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+say "built in $(( $(date +%s) - t0 )) s"
+
+# The folder a user unpacks: programs, the DLLs they load, the canvases, the README.
+version=$(sed -n 's/^project(bom2eskd VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name=bom2eskd-$version-win64
+package=$build/package/$name
+rm -rf "$build/package"
+mkdir -p "$package/share/bom2eskd/canvas" "$package/platforms" "$package/fonts"
+cp "$build/bom2eskd.exe" "$build/tools/bom2eskd-preview.exe" "$package/"
+for dll in Qt5Core Qt5Gui; do
+    [ -f "$qt/bin/$dll.dll" ] && cp "$qt/bin/$dll.dll" "$package/"
+done
+for plugin in qwindows qoffscreen; do
+    [ -f "$qt/plugins/platforms/$plugin.dll" ] && cp "$qt/plugins/platforms/$plugin.dll" "$package/platforms/"
+done
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp "$runtime/$dll" "$package/"; done
+cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$package/"
+x86_64-w64-mingw32-strip --strip-unneeded "$package"/*.dll "$package"/*.exe "$package"/platforms/*.dll
+# Where the program looks for its canvases beside itself.
+cp "$root"/canvas/*.sch "$package/share/bom2eskd/canvas/"
+# The PDF drawing (Qt's offscreen platform) reads its fonts from one folder on Windows: fonts/
+# beside the program, which qt.conf makes Qt's library folder.
+cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    "$package/fonts/"
+printf '[Paths]\r\nPrefix = .\r\nLibraries = .\r\nPlugins = .\r\n' >"$package/qt.conf"
+cp "$root/README.md" "$package/"
+(cd "$build/package" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
+say "package: $package and $build/package/$name.zip"
+
+# The tests under Wine.
+t0=$(date +%s)
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+say "tests under Wine in $(( $(date +%s) - t0 )) s; all done in $(( $(date +%s) - started )) s"
