@@ -236,16 +236,7 @@ RunResult runLimited(const QString& project, const QString& workingDir, qint64 l
     LimitedProcess process(limit, ignoreSizeSignal);
     process.setWorkingDirectory(workingDir);
     process.start(QString::fromUtf8(BOM2ESKD_BINARY), {project});
-    RunResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
-    return result;
+    return finishRun(process);
 }
 
 #endif

@@ -60,6 +60,10 @@ RunResult runBinary(const QString& binary, const QStringList& arguments, const Q
     env << environment;
     process.setEnvironment(env);
     process.start(binary, arguments);
+    return finishRun(process);
+}
+
+RunResult finishRun(QProcess& process) {
     RunResult result;
     if (!process.waitForFinished(120000)) {
         process.kill();

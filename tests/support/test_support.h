@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +51,9 @@ RunResult runProgram(const QStringList& arguments, const QString& workingDir,
 /// The same with another program file (a copy of bom2eskd laid out elsewhere).
 RunResult runBinary(const QString& binary, const QStringList& arguments, const QString& workingDir,
                     const QStringList& environment = {});
+/// Waits for a started process (two minutes at most; then it is killed and the result says
+/// exit code -1) and collects its exit code and output.
+RunResult finishRun(QProcess& process);
 /// Folder with the source tree and the build tree.
 QString sourceDir();
 QString buildDir();
