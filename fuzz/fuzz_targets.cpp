@@ -18,6 +18,8 @@
 #include "sheets/schematic_emitter.h"
 #include "sheets/sheet_pdf.h"
 
+using namespace bom2eskd;
+
 namespace fuzz {
 
 const char kSectionSeparator[] = "\n%%%%\n";

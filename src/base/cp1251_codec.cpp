@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace bom2eskd {
+
 Cp1251Codec::Cp1251Codec(QTextCodec* system) : system_(system) {
     std::memset(toUnicode_, 0, sizeof toUnicode_);
     std::memset(fromUnicode_, 0, sizeof fromUnicode_);
@@ -64,3 +66,5 @@ QTextCodec* windows1251() {
     }();
     return cp1251;
 }
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+namespace bom2eskd {
+
 /// A table-driven Windows-1251 codec that gives exactly the bytes and texts of the system's
 /// Windows-1251 codec, without its per-call set-up: every byte and every character that the
 /// system codec maps both ways is converted by table; any other input is handed whole to the
@@ -32,3 +34,5 @@ class Cp1251Codec : public QTextCodec {
 /// The Windows-1251 codec of the inputs and the documents: the system's codec behind the
 /// table-driven front above, made on first use and the same for the whole process after.
 QTextCodec* windows1251();
+
+}  // namespace bom2eskd

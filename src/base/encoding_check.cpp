@@ -2,6 +2,8 @@
 
 #include "base/run_log.h"
 
+namespace bom2eskd {
+
 namespace encoding {
 
 namespace {
@@ -72,3 +74,5 @@ void warnIfUtf8(RunLog& log, const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace encoding
+
+}  // namespace bom2eskd

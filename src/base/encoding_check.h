@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// The check for inputs exported in UTF-8 instead of Windows-1251, a common export mistake:
@@ -23,3 +25,5 @@ constexpr int kMinCyrillicSequences = 3;
 void warnIfUtf8(RunLog& log, const QString& path, const QByteArray& bytes);
 
 }  // namespace encoding
+
+}  // namespace bom2eskd

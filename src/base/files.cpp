@@ -6,6 +6,8 @@
 
 #include "base/platform.h"
 
+namespace bom2eskd {
+
 namespace files {
 
 bool readTextFile(const QString& path, QByteArray& content) {
@@ -134,3 +136,5 @@ void AtomicFile::cancel() {
 }
 
 }  // namespace files
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+namespace bom2eskd {
+
 /// The one file layer of the program: reading inputs in text mode, atomic replacement of
 /// outputs, directory checks. Platform differences and test-only fault injection live here.
 namespace files {
@@ -77,3 +79,5 @@ class AtomicFile {
 };
 
 }  // namespace files
+
+}  // namespace bom2eskd

@@ -17,6 +17,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+
+namespace bom2eskd {
+
 #endif
 
 namespace platform {
@@ -92,3 +95,5 @@ bool replaceFile(const QString& from, const QString& to) {
 }
 
 }  // namespace platform
+
+}  // namespace bom2eskd

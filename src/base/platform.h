@@ -5,6 +5,8 @@
 class QFileDevice;
 class QTextStream;
 
+namespace bom2eskd {
+
 /// Everything that differs between Windows and other systems lives behind these calls.
 namespace platform {
 
@@ -36,3 +38,5 @@ bool syncFile(QFileDevice& file);
 bool replaceFile(const QString& from, const QString& to);
 
 }  // namespace platform
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace bom2eskd {
+
 RunLog::RunLog(QTextStream* stream, Echo echo) : stream_(stream), echo_(std::move(echo)) {}
 
 bool RunLog::writable() const {
@@ -74,3 +76,5 @@ void RunLog::start() {
 void RunLog::end() {
     line(QStringLiteral("} END "));
 }
+
+}  // namespace bom2eskd

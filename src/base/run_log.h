@@ -6,6 +6,8 @@
 
 class QTextStream;
 
+namespace bom2eskd {
+
 /// The run log of one run: the driver creates it over the log file's stream and hands it to
 /// every stage. Plain lines, error lines ("ERROR: ...") and warning lines ("WARNING : ...")
 /// are written through their own calls; the counts of error and warning lines feed the
@@ -74,3 +76,5 @@ class RunLog {
     int batchDepth_ = 0;
     QString batchLines_;
 };
+
+}  // namespace bom2eskd

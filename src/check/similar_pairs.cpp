@@ -6,6 +6,8 @@
 
 #include "check/text_containment.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// The four texts that the grading reads, as the key of a class.
@@ -127,3 +129,5 @@ void SimilarPairs::gradeAgainst(int cls, const std::vector<int>& others,
             found.push_back({static_cast<size_t>(other), level});
     }
 }
+
+}  // namespace bom2eskd

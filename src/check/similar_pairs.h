@@ -8,6 +8,8 @@
 #include "check/similarity.h"
 #include "model/element.h"
 
+namespace bom2eskd {
+
 /// One warned pair (i, j) of the similarity check, seen from i.
 struct SimilarPair {
     /// The index j of the other element in the list.
@@ -62,3 +64,5 @@ class SimilarPairs {
     /// The pairs of the class whose last member was asked for last.
     std::vector<SimilarPair> released_;
 };
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 #include "check/similar_pairs.h"
 #include "check/similarity_header.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// The warning messages of the levels 1 to 15, in level order.
@@ -143,3 +145,5 @@ void checkSimilarity(RunLog& log, const std::vector<Element>& purchased) {
     log.end();
     log.emptyLine();
 }
+
+}  // namespace bom2eskd

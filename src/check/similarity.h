@@ -6,6 +6,8 @@
 
 #include "model/element.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// How alike two elements are: 0 the same component, 1 to 15 the stage and text where a
@@ -43,3 +45,5 @@ QString similarityMessage(SimilarityLevel level);
 /// Logs a warning for every ordered pair of the purchased list that looks like two spellings
 /// of one component.
 void checkSimilarity(RunLog& log, const std::vector<Element>& purchased);
+
+}  // namespace bom2eskd

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace bom2eskd {
+
 /// The similarity section's header, one log line per item.
 inline const char* const kSimilarityHeader[] = {
     R"x(#########################################################################)x",
@@ -13,3 +15,5 @@ inline const char* const kSimilarityHeader[] = {
     R"x(###  коррекция перечня, спецификации, ведомости покупных              ###)x",
     R"x(#########################################################################)x",
 };
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 #include <deque>
 #include <unordered_map>
 
+namespace bom2eskd {
+
 namespace {
 
 /// The keyword tree of all texts with failure and output links (Aho-Corasick), over UTF-16
@@ -119,3 +121,5 @@ std::vector<std::vector<int>> containedTexts(const std::vector<QString>& texts) 
     }
     return contained;
 }
+
+}  // namespace bom2eskd

@@ -26,6 +26,8 @@
 #include "model/project_entry.h"
 #include "sheets/sheet_pdf.h"
 
+namespace bom2eskd {
+
 namespace {
 
 // The manual page doc/bom2eskd.1 repeats the usage line and the options: a test keeps them equal.
@@ -367,3 +369,5 @@ int runDriver(const QStringList& arguments) {
     const RunApplication application(commandLine.options.pdf);
     return runProject(commandLine.options);
 }
+
+}  // namespace bom2eskd

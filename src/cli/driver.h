@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace bom2eskd {
+
 /// What one run does, read from the command line by the driver and handed down from there.
 /// One field per option.
 struct RunOptions {
@@ -28,3 +30,5 @@ struct RunOptions {
 /// exit status: 0 all documents written, 1 wrong arguments or no run log, 2 a document
 /// missing or incomplete. Makes the run's application object unless the process has one.
 int runDriver(const QStringList& arguments);
+
+}  // namespace bom2eskd

@@ -4,9 +4,9 @@
 #include "cli/driver.h"
 
 int main(int argc, char** argv) {
-    platform::initialise();
+    bom2eskd::platform::initialise();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << platform::decodeArgument(argv[i]);
-    return runDriver(arguments);
+        arguments << bom2eskd::platform::decodeArgument(argv[i]);
+    return bom2eskd::runDriver(arguments);
 }

@@ -2,6 +2,8 @@
 
 #include "base/run_log.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// The heading of a group of elements with the given designator letters.
@@ -144,3 +146,5 @@ void PartsListGenerator::writeRow(QString& row, const Element& element) {
     }
     currentY_ -= rowPitch;
 }
+
+}  // namespace bom2eskd

@@ -10,6 +10,8 @@
 #include "model/element.h"
 #include "sheets/schematic_emitter.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// Writes the parts list (ПЭ3) of one block: its elements in report order, grouped under
@@ -77,3 +79,5 @@ class PartsListGenerator {
     /// Number of the sheet being built, from 1.
     quint32 sheetNumber_ = 1;
 };
+
+}  // namespace bom2eskd

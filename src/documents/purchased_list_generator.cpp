@@ -5,6 +5,8 @@
 #include "documents/purchased_list_tables.h"
 #include "documents/purchased_list_text.h"
 
+namespace bom2eskd {
+
 namespace {
 
 QString outPath(const files::OutputFolder& out, const QString& topDecimalNumber,
@@ -235,3 +237,5 @@ void PurchasedListGenerator::writeBlockColumns(const Element& element) {
 void PurchasedListGenerator::writeText(int x, const QString& text) {
     emitter_.appendText(entryText_, x, currentY_, text);
 }
+
+}  // namespace bom2eskd

@@ -9,6 +9,8 @@
 #include "model/element.h"
 #include "sheets/schematic_emitter.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// Writes the purchased-items list (ВП) of the whole project and its two text lists.
@@ -114,3 +116,5 @@ class PurchasedListGenerator {
     QString entryText_;
     EntryTail tail_;
 };
+
+}  // namespace bom2eskd

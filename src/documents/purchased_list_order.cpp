@@ -8,6 +8,8 @@
 
 #include "model/element_sort.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// An element's stand-in in a sort: the rank of its key among the distinct keys of the list
@@ -126,3 +128,5 @@ size_t sameKindSameBlockHash(const Element& element) {
     const size_t hash = qHash(element.name);
     return hash ^ (qHash(element.decimalNumber) + 0x9e3779b9u + (hash << 6) + (hash >> 2));
 }
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 
 #include "model/element.h"
 
+namespace bom2eskd {
+
 /// Sorts the purchased list by designator letters (unstable).
 void sortByLetters(std::vector<Element>& purchased);
 
@@ -16,3 +18,5 @@ void mergeDuplicates(std::vector<Element>& purchased);
 
 /// A hash for sameKindSameBlock: elements that it finds equal hash alike.
 size_t sameKindSameBlockHash(const Element& element);
+
+}  // namespace bom2eskd

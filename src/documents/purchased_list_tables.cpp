@@ -1,5 +1,7 @@
 #include "documents/purchased_list_tables.h"
 
+namespace bom2eskd {
+
 namespace {
 
 const PurchasedGroupHeading kHeadings[] = {
@@ -55,3 +57,5 @@ QString purchasedSheetKindWord(const QString& refLetters) {
 QString purchasedOrderKindWord(const QString& refLetters) {
     return findKindWord(kOrderKindWords, refLetters);
 }
+
+}  // namespace bom2eskd

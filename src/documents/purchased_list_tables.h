@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace bom2eskd {
+
 /// A group heading of the purchased-items sheet; x values are offsets from the name column.
 struct PurchasedGroupHeading {
     /// The exact letters of the group.
@@ -23,3 +25,5 @@ QString purchasedSheetKindWord(const QString& refLetters);
 
 /// The kind word of the order list; empty when none.
 QString purchasedOrderKindWord(const QString& refLetters);
+
+}  // namespace bom2eskd

@@ -9,6 +9,8 @@
 #include "base/run_log.h"
 #include "documents/purchased_list_tables.h"
 
+namespace bom2eskd {
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -81,3 +83,5 @@ bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& 
     log.line(u("Закрываем \"") + path + u("\" файл"));
     return written;
 }
+
+}  // namespace bom2eskd

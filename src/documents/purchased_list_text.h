@@ -7,6 +7,8 @@
 
 #include "model/element.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// The plain list "ВП.txt": one TAB-separated line per element, Windows-1251, CR LF.
@@ -21,3 +23,5 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased);
 /// `failingSuffix`: the test fault hook of the run (see files::OutputFolder).
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
                             const QString& failingSuffix);
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 #include "documents/specification_kinds.h"
 #include "documents/specification_layout.h"
 
+namespace bom2eskd {
+
 namespace {
 
 using L = SpecificationLayout;
@@ -116,7 +118,7 @@ void SpecificationGenerator::layOutSheets() {
 }
 
 void SpecificationGenerator::groupElements() {
-    groups_ = ::groupElements(elements_);
+    groups_ = bom2eskd::groupElements(elements_);
 }
 
 void SpecificationGenerator::writeFirstSheet() {
@@ -314,3 +316,5 @@ void SpecificationGenerator::writeGroupHeading(QString& block, const Element& el
     emitter_.appendText(block, kind.x, currentY_, kind.headingWord + element.supplyDocument);
     currentY_ -= 2 * L::rowPitch;
 }
+
+}  // namespace bom2eskd

@@ -11,6 +11,8 @@
 #include "model/element.h"
 #include "sheets/schematic_emitter.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// Writes the specification of one block: sheet 1 with its fixed rows, then the section
@@ -90,3 +92,5 @@ class SpecificationGenerator {
     bool sheetOpen_ = true;
     bool laidOut_ = false;
 };
+
+}  // namespace bom2eskd

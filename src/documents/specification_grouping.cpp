@@ -6,6 +6,8 @@
 #include "documents/purchased_list_order.h"
 #include "model/element_sort.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// Elements of one document, keyed by the texts of sameKindSameBlock.
@@ -65,3 +67,5 @@ bool sameHeadingBlock(const SpecificationGroup& a, const SpecificationGroup& b) 
     const Element& second = b.front().front();
     return first.refLetters == second.refLetters && first.supplyDocument == second.supplyDocument;
 }
+
+}  // namespace bom2eskd

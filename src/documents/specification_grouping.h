@@ -4,6 +4,8 @@
 
 #include "model/element.h"
 
+namespace bom2eskd {
+
 /// Elements of one group whose designator numbers follow each other by one.
 using DesignatorRun = std::vector<Element>;
 /// The identical elements of one specification entry, as runs in ascending number order.
@@ -20,3 +22,5 @@ std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements);
 /// Whether two groups stand under one group heading: equal designator letters and supply
 /// document.
 bool sameHeadingBlock(const SpecificationGroup& a, const SpecificationGroup& b);
+
+}  // namespace bom2eskd

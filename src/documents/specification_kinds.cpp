@@ -2,6 +2,8 @@
 
 #include "documents/specification_layout.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// One row of the kind table.
@@ -31,3 +33,5 @@ SpecificationKind specificationKind(const QString& refLetters) {
     }
     return {QString(), QString(), SpecificationLayout::xName};
 }
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace bom2eskd {
+
 /// How the specification names one kind of component.
 struct SpecificationKind {
     /// Singular word on the row above an entry ("Резистор"); empty for unknown letters.
@@ -16,3 +18,5 @@ struct SpecificationKind {
 /// The kind of components with these designator letters (exact, case-sensitive); empty words
 /// in the name column for letters outside the table.
 SpecificationKind specificationKind(const QString& refLetters);
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bom2eskd {
+
 namespace {
 
 /// Rows after an entry: a fixed part and a part per kind-word row, by the number of note
@@ -24,3 +26,5 @@ int SpecificationLayout::rowsAfterEntry(int noteRows, bool hasExplanation, int e
     const RowAdvance& advance = kRowAdvance[std::min(std::max(noteRows, 0), 3)][hasExplanation];
     return advance.rows + advance.perExtraRow * extraRow;
 }
+
+}  // namespace bom2eskd

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace bom2eskd {
+
 /// The constant geometry of the specification's sheets, in millimetres of the drawing form
 /// (origin bottom left, y upwards).
 struct SpecificationLayout {
@@ -43,3 +45,5 @@ struct SpecificationLayout {
     /// has an explanation and whether its kind word took a row of its own (`extraRow` 0 or 1).
     static int rowsAfterEntry(int noteRows, bool hasExplanation, int extraRow);
 };
+
+}  // namespace bom2eskd

@@ -8,6 +8,8 @@
 #include "base/files.h"
 #include "base/run_log.h"
 
+namespace bom2eskd {
+
 namespace {
 
 QString u(const char* utf8) {
@@ -203,3 +205,5 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
     log.end();
     return whole;
 }
+
+}  // namespace bom2eskd

@@ -7,6 +7,8 @@
 #include "model/element.h"
 #include "model/project_entry.h"
 
+namespace bom2eskd {
+
 /// The accepted elements of one report, in the order of its lines.
 struct BomDocument {
     /// The decimal number of the document's project entry (also carried by every element).
@@ -26,3 +28,5 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
 /// False when a cyclic reference was met (logged, and left unexpanded).
 bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
                   std::vector<Element>& purchased);
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include "base/run_log.h"
 
+namespace bom2eskd {
+
 namespace {
 
 QString u(const char* utf8) {
@@ -114,3 +116,5 @@ bool sameKindOtherBlock(const Element& a, const Element& b) {
     return a.refLetters == b.refLetters && a.name == b.name && a.explanation == b.explanation &&
            a.supplyDocument == b.supplyDocument && a.decimalNumber != b.decimalNumber;
 }
+
+}  // namespace bom2eskd

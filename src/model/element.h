@@ -4,6 +4,8 @@
 
 #include "model/project_entry.h"
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// Whether an element takes part in the documents.
@@ -59,3 +61,5 @@ inline bool lessByRefNumber(const Element& a, const Element& b) {
 bool sameKindSameBlock(const Element& a, const Element& b);
 /// The same component used in another block.
 bool sameKindOtherBlock(const Element& a, const Element& b);
+
+}  // namespace bom2eskd

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+namespace bom2eskd {
+
 /// The unstable sort of elements. Where equal keys end is part of the documents, so every
 /// platform must sort exactly as GNU libstdc++'s std::sort does (introsort: median-of-three
 /// quicksort, heap sort past a depth of 2·log2(n), a final insertion sort over runs of 16).
@@ -173,3 +175,5 @@ void sort(It first, It last, Compare comp) {
 }
 
 }  // namespace element_sort
+
+}  // namespace bom2eskd

@@ -8,6 +8,8 @@
 #include "base/files.h"
 #include "base/run_log.h"
 
+namespace bom2eskd {
+
 namespace {
 
 const char* const kProjectFileHelp[] = {
@@ -174,3 +176,5 @@ bool readProjectFile(RunLog& log, const QString& projectPath, const QString& pro
     log.end();
     return true;
 }
+
+}  // namespace bom2eskd

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// Report format named by the third field of a project line.
@@ -34,3 +36,5 @@ class ProjectEntry {
 /// False only when the file cannot be opened.
 bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
                      std::vector<ProjectEntry>& entries);
+
+}  // namespace bom2eskd

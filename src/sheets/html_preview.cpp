@@ -10,6 +10,8 @@
 
 #include "sheets/sheet_layout.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// Font stack of the sheet texts: ISO 3098 / GOST type B lettering where the system has it,
@@ -150,3 +152,5 @@ QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& tit
     out.flush();
     return html.toUtf8();
 }
+
+}  // namespace bom2eskd

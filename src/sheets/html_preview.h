@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace bom2eskd {
+
 /// The HTML page of the sheet preview: UTF-8, self-contained, one SVG per sheet at true
 /// millimetre scale, in file order, each under a heading with its sheet number.
 QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& title);
+
+}  // namespace bom2eskd

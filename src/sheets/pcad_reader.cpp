@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace bom2eskd {
+
 namespace pcad {
 namespace {
 
@@ -433,3 +435,5 @@ bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error
 }
 
 }  // namespace pcad
+
+}  // namespace bom2eskd

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace bom2eskd {
+
 /// What the sheet preview needs of a P-CAD ASCII schematic: its sheets with their line and
 /// text records, in millimetres.
 namespace pcad {
@@ -61,3 +63,5 @@ struct Schematic {
 bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error);
 
 }  // namespace pcad
+
+}  // namespace bom2eskd

@@ -1,5 +1,7 @@
 #include "sheets/pcad_string.h"
 
+namespace bom2eskd {
+
 namespace pcadstring {
 
 int append(QString& out, const QString& text) {
@@ -30,3 +32,5 @@ QString quoted(const QString& text) {
 }
 
 }  // namespace pcadstring
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace bom2eskd {
+
 /// Strings of P-CAD ASCII files as P-CAD writes them: in double quotes, with the backslash
 /// as escape character. The one writer of every string that goes into a document or canvas
 /// (the canvas generator uses it too); the file name on a file's first line is written raw.
@@ -16,3 +18,5 @@ int append(QString& out, const QString& text);
 QString quoted(const QString& text);
 
 }  // namespace pcadstring
+
+}  // namespace bom2eskd

@@ -17,6 +17,8 @@
 #include "sheets/pcad_string.h"
 #include "sheets/sheet_pdf.h"
 
+namespace bom2eskd {
+
 namespace {
 
 /// The text that marks the place of a sheet's block in the canvas.
@@ -384,3 +386,5 @@ bool SchematicEmitter::write() {
         return writePdf(log_, document, outputPath_, failingSuffix_) && complete;
     return written && complete;
 }
+
+}  // namespace bom2eskd

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace bom2eskd {
+
 class RunLog;
 
 /// How a run writes its sheet documents.
@@ -56,3 +58,5 @@ class SchematicEmitter {
     QStringList sheets_;
     DocumentOptions options_;
 };
+
+}  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bom2eskd {
+
 namespace sheets {
 namespace {
 
@@ -115,3 +117,5 @@ const QString& Lettering::placeholderCharacters() {
 }
 
 }  // namespace sheets
+
+}  // namespace bom2eskd

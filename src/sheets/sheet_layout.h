@@ -4,6 +4,8 @@
 
 #include "sheets/pcad_reader.h"
 
+namespace bom2eskd {
+
 /// The drawing of a sheet shared by its renderers (the HTML preview and the PDF): where the
 /// paper lies, how wide a line is drawn, where and how large a text stands, which font draws
 /// which character. Renderers only translate these into their own terms.
@@ -65,3 +67,5 @@ struct Lettering {
 };
 
 }  // namespace sheets
+
+}  // namespace bom2eskd

@@ -23,6 +23,8 @@
 
 #include "sheets/sheet_layout.h"
 
+namespace bom2eskd {
+
 namespace sheets {
 namespace {
 
@@ -416,3 +418,5 @@ QString documentTitle(const QString& baseName) {
 }
 
 }  // namespace sheets
+
+}  // namespace bom2eskd

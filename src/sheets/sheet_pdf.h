@@ -9,6 +9,8 @@
 
 class QGuiApplication;
 
+namespace bom2eskd {
+
 /// The printable form of a sheet file: a PDF/A-1b with one page per sheet at the paper's
 /// size, lines and texts as vectors in the geometry of the sheet layout, the texts as text in
 /// the drawing font (embedded as a subset) and its named fallback.
@@ -62,3 +64,5 @@ GlyphSource glyphSourceOf(uint code);
 QString documentTitle(const QString& baseName);
 
 }  // namespace sheets
+
+}  // namespace bom2eskd

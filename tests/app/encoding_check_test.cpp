@@ -13,6 +13,8 @@
 #include "model/project_entry.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QString u(const char* utf8) {

@@ -8,6 +8,8 @@
 
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// Bytes of a file and where it ends: size, whole lines, the last whole line.

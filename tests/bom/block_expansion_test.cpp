@@ -8,6 +8,8 @@
 #include "model/bom_document.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QString u(const char* utf8) {

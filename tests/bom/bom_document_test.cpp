@@ -6,6 +6,8 @@
 
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QString u(const char* utf8) {

@@ -11,6 +11,8 @@
 
 #include "model/element_sort.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// A key with an identity: items compare by key only, so equal keys can be told apart.

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace bom2eskd;
+
 using namespace canvastest;
 
 namespace {

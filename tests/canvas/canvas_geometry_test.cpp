@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+using namespace bom2eskd;
+
 using namespace canvastest;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <random>
 
+using namespace bom2eskd;
+
 using namespace canvastest;
 
 namespace {

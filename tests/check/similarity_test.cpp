@@ -5,6 +5,8 @@
 #include "base/run_log.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QString u(const char* utf8) {

@@ -13,6 +13,8 @@
 #include "project_folder.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 const char kBlock[] = "АБВГ.468332.001";

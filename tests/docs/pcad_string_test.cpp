@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace bom2eskd;
+
 namespace {
 
 struct StringCase {

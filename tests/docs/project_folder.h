@@ -9,6 +9,8 @@
 #include "base/files.h"
 #include "base/platform.h"
 
+using namespace bom2eskd;
+
 /// A temporary project layout: work/ (the project folder), canvas/ beside it and out/ for
 /// the documents.
 class ProjectFolder {

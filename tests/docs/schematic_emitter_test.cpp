@@ -10,6 +10,8 @@
 #include "project_folder.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------

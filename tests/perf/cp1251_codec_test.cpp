@@ -8,6 +8,8 @@
 #include "base/run_log.h"
 #include "random_elements.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QTextCodec* systemCodec() {

@@ -14,6 +14,8 @@
 #include "straightforward.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 constexpr quint32 kSeeds = 300;

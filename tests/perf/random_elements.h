@@ -11,6 +11,8 @@
 
 #include "model/element.h"
 
+using namespace bom2eskd;
+
 /// A small deterministic generator (the same numbers on every platform).
 class RandomElements {
   public:

@@ -9,6 +9,8 @@
 #include "sheets/schematic_emitter.h"
 #include "straightforward.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {

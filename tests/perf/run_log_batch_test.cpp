@@ -11,6 +11,8 @@
 #include "base/run_log.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 TEST(RunLogBatch, LinesAppearTogetherWhenTheOutermostBatchEnds) {

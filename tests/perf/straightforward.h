@@ -14,6 +14,8 @@
 #include "documents/specification_grouping.h"
 #include "model/element.h"
 
+using namespace bom2eskd;
+
 namespace straightforward {
 
 /// Sorts the elements themselves by designator letters.

@@ -12,6 +12,8 @@
 
 #include "model/element.h"
 
+using namespace bom2eskd;
+
 /// Prints texts readably in test failures.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << text.toStdString();

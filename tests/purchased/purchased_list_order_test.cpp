@@ -4,6 +4,8 @@
 
 #include "purchased_fixture.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QStringList lettersOf(const std::vector<Element>& list) {

@@ -9,6 +9,8 @@
 #include "purchased_fixture.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// Lays out the purchased list and returns the sheet texts.

@@ -10,6 +10,8 @@
 #include "purchased_fixture.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 const char kOrderHeader[] =

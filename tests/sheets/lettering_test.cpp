@@ -15,6 +15,8 @@
 #include "sheets/sheet_pdf.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// The characters of every text record of the sheet files in a folder.

@@ -18,6 +18,8 @@
 #include "sheets/sheet_layout.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 QString u(const char* text) {

@@ -11,6 +11,8 @@
 #include "model/bom_document.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 /// Decimal number of the block in the tests.
 inline const char* testBlock() {
     return "АБВГ.468000.001";

@@ -10,6 +10,8 @@
 #include "specification_fixture.h"
 #include "test_support.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// A project folder beside "out/", and a working folder beside "canvas/".

@@ -7,6 +7,8 @@
 
 #include "specification_fixture.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 /// Groups in print order: groups separated by " | ", runs by " ", designators of a run by ",".

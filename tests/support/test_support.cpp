@@ -11,6 +11,8 @@
 #include "base/cp1251_codec.h"
 #include "base/run_log.h"
 
+using namespace bom2eskd;
+
 LogCapture::LogCapture() : stream_(&buffer_), log_(&stream_) {}
 
 QString LogCapture::text() {

@@ -9,6 +9,8 @@
 
 #include "base/run_log.h"
 
+using namespace bom2eskd;
+
 /// A run log for the code under test, written into memory.
 class LogCapture {
   public:

@@ -22,6 +22,8 @@
 #include "check/similarity.h"
 #include "straightforward.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 bool readList(const QString& path, std::vector<Element>& list) {

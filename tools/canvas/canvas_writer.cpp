@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace bom2eskd;
+
 namespace canvasgen {
 
 QString formatDimension(double value) {

@@ -21,6 +21,8 @@
 #include "sheets/pcad_reader.h"
 #include "sheets/sheet_pdf.h"
 
+using namespace bom2eskd;
+
 namespace {
 
 void printLine(const QString& line) {
