@@ -171,6 +171,26 @@ void appendHex4(QByteArray& out, uint value) {
     out.append(hex, 4);
 }
 
+/// Appends a byte to a literal string: the delimiters and line ends escaped.
+void appendStringByte(QByteArray& out, uchar byte) {
+    switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            out += '\\';
+            out += static_cast<char>(byte);
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += static_cast<char>(byte);
+    }
+}
+
 /// A text string of the PDF in UTF-16 with its byte order mark, as hexadecimal.
 QByteArray textString(const QString& text) {
     QByteArray out("<FEFF");
@@ -286,7 +306,6 @@ class PdfFile {
         pageWidth_ = std::round(paper.width() * kPointsPerMm);
         pageHeight_ = std::round(paper.height() * kPointsPerMm);
         content_.clear();
-        content_ += "2 J 0 j 2 M\n";
         drawLines(sheet);
         content_ += "BT\n";
         currentFont_ = -1;
@@ -296,11 +315,12 @@ class PdfFile {
         content_ += "ET\n";
         const int contents = newObject();
         beginObject(contents);
-        const QByteArray packed = deflated(content_, 1);
+        // Written plain: the page's own records are few bytes each (its lines are a form),
+        // and deflating every page took longer than all else a PDF costs.
         out_ += "<< /Length ";
-        appendInt(out_, packed.size());
-        out_ += " /Filter /FlateDecode >>\nstream\n";
-        out_ += packed;
+        appendInt(out_, content_.size());
+        out_ += " >>\nstream\n";
+        out_ += content_;
         out_ += "\nendstream\nendobj\n";
         const int page = newObject();
         beginObject(page);
@@ -321,18 +341,25 @@ class PdfFile {
     /// Writes the fonts, the metadata and the cross-reference table.
     QByteArray finish(const PdfInfo& info) {
         for (int i = 0; i < kFonts; ++i) {
-            if (!used_[i].glyphs.empty())
+            if (used_[i].isUsed())
                 writeFont(i);
         }
         beginObject(resourcesObject_);
         out_ += "<< /ProcSet [/PDF /Text] /Font <<";
         for (int i = 0; i < kFonts; ++i) {
-            if (used_[i].glyphs.empty())
+            if (!used_[i].isUsed())
                 continue;
             out_ += " /F";
             appendInt(out_, i);
             out_ += ' ';
             reference(used_[i].object);
+        }
+        out_ += " >> /XObject <<";
+        for (const LineForm& form : lineForms_) {
+            out_ += " /L";
+            appendInt(out_, form.object);
+            out_ += ' ';
+            reference(form.object);
         }
         out_ += " >> >>\nendobj\n";
         beginObject(pagesObject_);
@@ -345,6 +372,13 @@ class PdfFile {
         }
         out_ += " ] >>\nendobj\n";
 
+        // The file's identifier comes from its content without the dates instead of chance,
+        // so that two runs on the same input differ only in their creation time.
+        QCryptographicHash identity(QCryptographicHash::Md5);
+        identity.addData(out_);
+        identity.addData(info.title.toUtf8());
+        identity.addData(info.creator.toUtf8());
+        const QByteArray id = identity.result().toHex();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QByteArray date = now.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
         const QString isoDate =
@@ -423,8 +457,7 @@ class PdfFile {
         reference(infoObject);
         out_ += " /Root ";
         reference(catalog);
-        out_ +=
-            " /ID [ <" + QByteArray(32, '0') + "> <" + QByteArray(32, '0') + "> ] >>\nstartxref\n";
+        out_ += " /ID [ <" + id + "> <" + id + "> ] >>\nstartxref\n";
         appendInt(out_, xref);
         out_ += "\n%%EOF\n";
         return out_;
@@ -439,6 +472,7 @@ class PdfFile {
         std::vector<double> widths{0};
         /// The number of the glyph of each character (-1: not used yet).
         std::vector<int> cidOfCode;
+        bool isUsed() const { return glyphs.size() > 1; }
         QHash<uint, int> cidOfOther;
         /// Source glyphs already numbered (a glyph two characters share is one).
         QHash<quint32, int> cidOfGlyph;
@@ -465,11 +499,92 @@ class PdfFile {
     double pageX(double x) const { return (x - paper_.minX) * kPointsPerMm; }
     double pageY(double y) const { return pageHeight_ - (paper_.maxY - y) * kPointsPerMm; }
 
+    /// Lines that sheets of the file share (those of its canvas), drawn once as a form that
+    /// each of these sheets shows.
+    struct LineForm {
+        std::vector<pcad::Line> lines;
+        Box paper;
+        int object;
+    };
+
+    /// A form takes at least so many lines: fewer are not worth an object of their own.
+    static constexpr size_t kFormLines = 8;
+
+    static bool sameLine(const pcad::Line& p, const pcad::Line& q) {
+        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 && p.width == q.width;
+    }
+
+    static bool samePaper(const Box& a, const Box& b) {
+        return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+    }
+
+    /// Whether `lines` holds `form` from `at` on.
+    static bool holds(const std::vector<pcad::Line>& lines, size_t at,
+                      const std::vector<pcad::Line>& form) {
+        return at + form.size() <= lines.size() &&
+               std::equal(form.begin(), form.end(), lines.begin() + static_cast<long>(at),
+                          sameLine);
+    }
+
     void drawLines(const pcad::Sheet& sheet) {
-        // One stroke per width, in the file's order within each width.
+        const std::vector<pcad::Line>& lines = sheet.lines;
+        size_t from = 0, to = lines.size();  // the lines drawn on the page itself
+        int form = -1;
+        // A form of the file at the start or the end of the sheet's lines.
+        for (size_t i = 0; i < lineForms_.size() && form < 0; ++i) {
+            const LineForm& known = lineForms_[i];
+            if (!samePaper(known.paper, paper_) || known.lines.size() > lines.size())
+                continue;
+            if (holds(lines, 0, known.lines)) {
+                from = known.lines.size();
+                form = known.object;
+            } else if (holds(lines, lines.size() - known.lines.size(), known.lines)) {
+                to = lines.size() - known.lines.size();
+                form = known.object;
+            }
+        }
+        // Else the start or the end it shares with the sheet before becomes one.
+        if (form < 0 && previousLines_ && samePaper(previousPaper_, paper_)) {
+            const std::vector<pcad::Line>& previous = *previousLines_;
+            const size_t most = std::min(previous.size(), lines.size());
+            size_t start = 0, end = 0;
+            while (start < most && sameLine(previous[start], lines[start]))
+                ++start;
+            while (end < most - start &&
+                   sameLine(previous[previous.size() - 1 - end], lines[lines.size() - 1 - end]))
+                ++end;
+            if (std::max(start, end) >= kFormLines) {
+                LineForm made{start >= end
+                                  ? std::vector<pcad::Line>(
+                                        lines.begin(), lines.begin() + static_cast<long>(start))
+                                  : std::vector<pcad::Line>(lines.end() - static_cast<long>(end),
+                                                            lines.end()),
+                              paper_, newObject()};
+                QByteArray strokes;
+                appendStrokes(strokes, made.lines.data(), made.lines.data() + made.lines.size());
+                writeForm(made.object, strokes);
+                form = made.object;
+                (start >= end ? from : to) = start >= end ? start : lines.size() - end;
+                lineForms_.push_back(std::move(made));
+            }
+        }
+        previousLines_ = &lines;
+        previousPaper_ = paper_;
+        if (form >= 0) {
+            content_ += "/L";
+            appendInt(content_, form);
+            content_ += " Do\n";
+        }
+        appendStrokes(content_, lines.data() + from, lines.data() + to);
+    }
+
+    /// Strokes of lines: one per width, in the file's order within each width.
+    void appendStrokes(QByteArray& out, const pcad::Line* begin, const pcad::Line* end) const {
+        if (begin == end)
+            return;
         std::vector<std::pair<qint64, QByteArray>> byWidth;
-        for (const pcad::Line& line : sheet.lines) {
-            const qint64 width = std::llround(lineWidth(line) * 1000);
+        for (const pcad::Line* line = begin; line != end; ++line) {
+            const qint64 width = std::llround(lineWidth(*line) * 1000);
             auto group = std::find_if(byWidth.begin(), byWidth.end(),
                                       [width](const auto& g) { return g.first == width; });
             if (group == byWidth.end()) {
@@ -477,21 +592,34 @@ class PdfFile {
                 group = byWidth.end() - 1;
             }
             QByteArray& path = group->second;
-            appendNumber(path, pageX(line.x1));
+            appendNumber(path, pageX(line->x1));
             path += ' ';
-            appendNumber(path, pageY(line.y1));
+            appendNumber(path, pageY(line->y1));
             path += " m ";
-            appendNumber(path, pageX(line.x2));
+            appendNumber(path, pageX(line->x2));
             path += ' ';
-            appendNumber(path, pageY(line.y2));
+            appendNumber(path, pageY(line->y2));
             path += " l\n";
         }
+        out += "2 J 0 j 2 M\n";
         for (const auto& group : byWidth) {
-            appendNumber(content_, group.first / 1000.0 * kPointsPerMm);
-            content_ += " w\n";
-            content_ += group.second;
-            content_ += "S\n";
+            appendNumber(out, group.first / 1000.0 * kPointsPerMm);
+            out += " w\n";
+            out += group.second;
+            out += "S\n";
         }
+    }
+
+    void writeForm(int object, const QByteArray& strokes) {
+        const QByteArray packed = deflated(strokes, 6);
+        beginObject(object);
+        out_ += "<< /Type /XObject /Subtype /Form /BBox [0 0 ";
+        appendNumber(out_, pageWidth_);
+        out_ += ' ';
+        appendNumber(out_, pageHeight_);
+        out_ += "] /Length ";
+        appendInt(out_, packed.size());
+        out_ += " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
     }
 
     /// The number of a character's glyph in the file's subset of its font.
@@ -601,10 +729,14 @@ class PdfFile {
                 currentFont_ = runFont;
                 currentSize_ = size;
             }
-            content_ += '<';
-            for (; i < placed_.size() && placed_[i].font == runFont; ++i)
-                appendHex4(content_, static_cast<uint>(placed_[i].cid));
-            content_ += "> Tj\n";
+            // The glyph numbers as a string of two bytes each.
+            content_ += '(';
+            for (; i < placed_.size() && placed_[i].font == runFont; ++i) {
+                const int cid = placed_[i].cid;
+                appendStringByte(content_, static_cast<uchar>(cid >> 8));
+                appendStringByte(content_, static_cast<uchar>(cid & 0xFF));
+            }
+            content_ += ") Tj\n";
         }
     }
 
@@ -736,6 +868,9 @@ class PdfFile {
     int pagesObject_ = newObject();
     int resourcesObject_ = newObject();
     UsedFont used_[kFonts];
+    std::vector<LineForm> lineForms_;
+    const std::vector<pcad::Line>* previousLines_ = nullptr;
+    Box previousPaper_;
     QByteArray content_;
     std::vector<Placed> placed_;
     Box paper_;
@@ -759,36 +894,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         previousHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-/// The trailer's file identifier, made from the file's content without its dates instead of
-/// at random, so that two runs on the same input differ only in their creation time.
-void setContentIdentifier(QByteArray& pdf) {
-    QByteArray content = pdf;
-    const struct {
-        const char* key;
-        int length;
-    } dates[] = {{"/CreationDate (D:", 15},
-                 {"/ModDate (D:", 15},
-                 {"xmp:CreateDate=\"", 20},
-                 {"xmp:ModifyDate=\"", 20}};
-    for (const auto& date : dates) {
-        const int at = content.indexOf(date.key);
-        if (at >= 0)
-            content.replace(at + static_cast<int>(qstrlen(date.key)), date.length,
-                            QByteArray(date.length, '0'));
-    }
-    const int trailer = pdf.lastIndexOf("/ID [ <");
-    if (trailer < 0)
-        return;
-    const QByteArray id =
-        QCryptographicHash::hash(content.left(trailer), QCryptographicHash::Md5).toHex();
-    const int first = trailer + 7;
-    const int second = pdf.indexOf('<', first) + 1;
-    if (second <= 0 || pdf.size() < second + id.size())
-        return;
-    pdf.replace(first, id.size(), id);
-    pdf.replace(second, id.size(), id);
 }
 
 }  // namespace
@@ -830,7 +935,6 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& f
     for (const pcad::Sheet& sheet : schematic.sheets)
         file.addPage(sheet, frameOf(sheet, schematic).paper);
     pdf = file.finish(info);
-    setContentIdentifier(pdf);
     return true;
 }
 
