@@ -17,6 +17,17 @@ bool isBlank(char c) {
     return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
 }
 
+/// What a byte does to the items: ends a word (blanks, parentheses, a quote) or not.
+struct ByteClasses {
+    bool endsWord[256];
+    constexpr ByteClasses() : endsWord() {
+        for (int c = 0; c < 256; ++c)
+            endsWord[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == '(' ||
+                          c == ')' || c == '"';
+    }
+};
+constexpr ByteClasses kBytes;
+
 /// Whether two byte strings are equal but for the case of ASCII letters; `lower` is in
 /// lower case.
 bool equalsIgnoringCase(const char* bytes, int length, const char* lower, int lowerLength) {
@@ -63,7 +74,9 @@ class Tree {
         int i = 0;
         while (i < n) {
             const char c = text[i];
-            if (c == '\n') {
+            if (c == ' ') {
+                ++i;
+            } else if (c == '\n') {
                 ++line;
                 ++i;
             } else if (isBlank(c)) {
@@ -94,8 +107,7 @@ class Tree {
                 i = close + 1;
             } else {
                 int end = i;
-                while (end < n && !isBlank(text[end]) && text[end] != '(' && text[end] != ')' &&
-                       text[end] != '"') {
+                while (end < n && !kBytes.endsWord[static_cast<uchar>(text[end])]) {
                     ++end;
                 }
                 add(open.back(), Node::Word, i, end - i, line);
@@ -131,8 +143,14 @@ class Tree {
 
     /// The text of a word or a string (Windows-1251).
     QString text(const Node& node) const {
-        if (!node.escaped)
-            return codec_->toUnicode(data_ + node.begin, node.length);
+        if (!node.escaped) {
+            const char* begin = data_ + node.begin;
+            // ASCII reads the same in Windows-1251 and Latin-1.
+            if (std::all_of(begin, begin + node.length,
+                            [](char c) { return static_cast<uchar>(c) < 0x80; }))
+                return QString::fromLatin1(begin, node.length);
+            return codec_->toUnicode(begin, node.length);
+        }
         const QByteArray value = bytes(node);
         return codec_->toUnicode(value.constData(), value.size());
     }
@@ -442,25 +460,36 @@ class ModelBuilder {
                                    point(points[0], sheet.regionX1, sheet.regionY1) &&
                                    point(points[1], sheet.regionX2, sheet.regionY2);
         }
-        for (int item : tree_.items(index)) {
+        for (int item = tree_.node(index).firstChild; item >= 0;
+             item = tree_.node(item).nextSibling) {
             if (tree_.hasKeyword(item, "line")) {
                 readLine(item, sheet);
             } else if (tree_.hasKeyword(item, "text")) {
                 readText(item, sheet);
             }
         }
-        out_.sheets.push_back(sheet);
+        out_.sheets.push_back(std::move(sheet));
     }
 
     void readLine(int item, Sheet& sheet) {
-        const std::vector<int> points = tree_.children(item, "pt");
+        // One pass over its items: the points, and the first width.
+        int points[2] = {-1, -1};
+        int count = 0, width = -1;
+        for (int c = tree_.node(item).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
+            if (tree_.hasKeyword(c, "pt")) {
+                if (count < 2)
+                    points[count] = c;
+                ++count;
+            } else if (width < 0 && tree_.hasKeyword(c, "width")) {
+                width = c;
+            }
+        }
         Line line;
-        if (points.size() != 2 || !point(points[0], line.x1, line.y1) ||
+        if (count != 2 || !point(points[0], line.x1, line.y1) ||
             !point(points[1], line.x2, line.y2)) {
             warn(item, QStringLiteral("line without two points"));
             return;
         }
-        const int width = tree_.child(item, "width");
         if (width >= 0 && (!dimension(width, 0, line.width) || line.width < 0)) {
             line.width = 0;
         }
@@ -468,21 +497,36 @@ class ModelBuilder {
     }
 
     void readText(int item, Sheet& sheet) {
+        // One pass over its items: the first of each kind.
+        int at = -1, style = -1, justify = -1, rotation = -1, flipped = -1;
+        for (int c = tree_.node(item).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
+            const Node& list = tree_.node(c);
+            if (list.kind != Node::List || list.firstChild < 0)
+                continue;
+            const Node& key = tree_.node(list.firstChild);
+            if (key.kind != Node::Word)
+                continue;
+            int* slot = tree_.is(key, "pt")             ? &at
+                        : tree_.is(key, "textstyleref") ? &style
+                        : tree_.is(key, "justify")      ? &justify
+                        : tree_.is(key, "rotation")     ? &rotation
+                        : tree_.is(key, "isflipped")    ? &flipped
+                                                        : nullptr;
+            if (slot && *slot < 0)
+                *slot = c;
+        }
         Text text;
         const Node* value = tree_.argument(item, 1);
-        if (!point(tree_.child(item, "pt"), text.x, text.y) || !value ||
-            value->kind != Node::String) {
+        if (!point(at, text.x, text.y) || !value || value->kind != Node::String) {
             warn(item, QStringLiteral("text without a point or a string"));
             return;
         }
         text.text = tree_.text(*value);
-        const int style = tree_.child(item, "textstyleref");
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
             text.style = tree_.text(*styleName);
             text.height = styleHeight(text.style);
         }
-        const int justify = tree_.child(item, "justify");
         const Node* justifyWord = justify < 0 ? nullptr : tree_.argument(justify, 0);
         static const struct {
             const char* lower;
@@ -502,15 +546,13 @@ class ModelBuilder {
                 break;
             }
         }
-        const int rotation = tree_.child(item, "rotation");
         if (rotation >= 0 && !real(tree_.argument(rotation, 0), text.rotation)) {
             text.rotation = 0;
         }
         text.rotation = std::fmod(text.rotation, 360.0);
-        const int flipped = tree_.child(item, "isflipped");
         const Node* flag = flipped < 0 ? nullptr : tree_.argument(flipped, 0);
         text.flipped = flag && tree_.is(*flag, "true");
-        sheet.texts.push_back(text);
+        sheet.texts.push_back(std::move(text));
     }
 
     const Tree& tree_;

@@ -172,7 +172,7 @@ void appendHex4(QByteArray& out, uint value) {
 }
 
 /// Appends a byte to a literal string: the delimiters and line ends escaped.
-void appendStringByte(QByteArray& out, uchar byte) {
+void appendStringByte(std::string& out, uchar byte) {
     switch (byte) {
         case '(':
         case ')':
@@ -373,9 +373,12 @@ class PdfFile {
         out_ += " ] >>\nendobj\n";
 
         // The file's identifier comes from its content without the dates instead of chance,
-        // so that two runs on the same input differ only in their creation time.
+        // so that two runs on the same input differ only in their creation time: from where
+        // each object lies, the fonts' subsets (their tags) and the metadata.
         QCryptographicHash identity(QCryptographicHash::Md5);
-        identity.addData(out_);
+        identity.addData(reinterpret_cast<const char*>(offsets_.data()),
+                         static_cast<int>(offsets_.size() * sizeof(offsets_[0])));
+        identity.addData(fontTags_);
         identity.addData(info.title.toUtf8());
         identity.addData(info.creator.toUtf8());
         const QByteArray id = identity.result().toHex();
@@ -730,13 +733,15 @@ class PdfFile {
                 currentSize_ = size;
             }
             // The glyph numbers as a string of two bytes each.
-            content_ += '(';
+            run_.clear();
+            run_ += '(';
             for (; i < placed_.size() && placed_[i].font == runFont; ++i) {
                 const int cid = placed_[i].cid;
-                appendStringByte(content_, static_cast<uchar>(cid >> 8));
-                appendStringByte(content_, static_cast<uchar>(cid & 0xFF));
+                appendStringByte(run_, static_cast<uchar>(cid >> 8));
+                appendStringByte(run_, static_cast<uchar>(cid & 0xFF));
             }
-            content_ += ") Tj\n";
+            run_ += ") Tj\n";
+            content_.append(run_.data(), static_cast<int>(run_.size()));
         }
     }
 
@@ -763,6 +768,7 @@ class PdfFile {
         QByteArray name;
         for (int i = 0; i < 6; ++i)
             name += static_cast<char>('A' + static_cast<uchar>(digest[i]) % 26);
+        fontTags_ += name;
         name += '+' + fonts_.names[index];
 
         const double scale = 1000.0 / font.unitsPerEm();
@@ -869,10 +875,12 @@ class PdfFile {
     int resourcesObject_ = newObject();
     UsedFont used_[kFonts];
     std::vector<LineForm> lineForms_;
+    QByteArray fontTags_;
     const std::vector<pcad::Line>* previousLines_ = nullptr;
     Box previousPaper_;
     QByteArray content_;
     std::vector<Placed> placed_;
+    std::string run_;
     Box paper_;
     double pageWidth_ = 0, pageHeight_ = 0;
     int currentFont_ = -1;
