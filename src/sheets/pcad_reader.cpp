@@ -66,7 +66,8 @@ class Tree {
 
     bool parse(QString& error) {
         nodes_.assign(1, Node());
-        nodes_.reserve(static_cast<size_t>(bytes_.size() / 8) + 1);
+        // About one node per five bytes in sheet files: one allocation for most.
+        nodes_.reserve(static_cast<size_t>(bytes_.size() / 5) + 1);
         std::vector<int> open{0};
         int line = 1;
         const int n = bytes_.size();
@@ -524,8 +525,16 @@ class ModelBuilder {
         text.text = tree_.text(*value);
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
-            text.style = tree_.text(*styleName);
-            text.height = styleHeight(text.style);
+            // Texts mostly share a style: the last one's name and height are kept.
+            const QByteArray name = tree_.bytes(*styleName);
+            if (!haveLastStyle_ || name != lastStyleBytes_) {
+                haveLastStyle_ = true;
+                lastStyleBytes_ = QByteArray(name.constData(), name.size());
+                lastStyle_ = tree_.text(*styleName);
+                lastHeight_ = styleHeight(lastStyle_);
+            }
+            text.style = lastStyle_;
+            text.height = lastHeight_;
         }
         const Node* justifyWord = justify < 0 ? nullptr : tree_.argument(justify, 0);
         static const struct {
@@ -557,6 +566,10 @@ class ModelBuilder {
 
     const Tree& tree_;
     Schematic& out_;
+    bool haveLastStyle_ = false;
+    QByteArray lastStyleBytes_;
+    QString lastStyle_;
+    double lastHeight_ = 0;
     double scale_ = 1.0;  // millimetres per file unit
 };
 

@@ -292,6 +292,7 @@ class PdfFile {
   public:
     explicit PdfFile(PdfFonts::Data& fonts) : fonts_(fonts) {
         out_.reserve(1 << 20);
+        content_.reserve(1 << 16);
         out_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
         for (int i = 0; i < kFonts; ++i) {
             used_[i].cidOfCode.assign(kTableCodes, -1);
@@ -305,7 +306,7 @@ class PdfFile {
         // The page in whole points, as the paper sizes are known by.
         pageWidth_ = std::round(paper.width() * kPointsPerMm);
         pageHeight_ = std::round(paper.height() * kPointsPerMm);
-        content_.clear();
+        content_.resize(0);  // keeps its capacity (reserved) for the next page
         drawLines(sheet);
         content_ += "BT\n";
         currentFont_ = -1;
