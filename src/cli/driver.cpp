@@ -317,6 +317,8 @@ int runProject(const RunOptions& options) {
     });
     DocumentOptions documents;
     documents.pdf = options.pdf;
+    if (options.pdf)
+        documents.pdfFonts = std::make_shared<sheets::PdfFonts>();
     const StagesResult stages = runStages(log, paths, documents, options.stageTimes);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;

@@ -2,18 +2,57 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
+
+#include "base/cp1251_codec.h"
 
 namespace bom2eskd {
 
 namespace pcad {
 namespace {
 
+/// Whether a byte of the file is a blank between items: ASCII white space, and the
+/// no-break space (0xA0 in Windows-1251).
+bool isBlank(char c) {
+    const uchar u = static_cast<uchar>(c);
+    return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
+}
+
+/// What a byte does to the items: ends a word (blanks, parentheses, a quote) or not.
+struct ByteClasses {
+    bool endsWord[256];
+    constexpr ByteClasses() : endsWord() {
+        for (int c = 0; c < 256; ++c)
+            endsWord[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == '(' ||
+                          c == ')' || c == '"';
+    }
+};
+constexpr ByteClasses kBytes;
+
+/// Whether two byte strings are equal but for the case of ASCII letters; `lower` is in
+/// lower case.
+bool equalsIgnoringCase(const char* bytes, int length, const char* lower, int lowerLength) {
+    if (length != lowerLength)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        char c = bytes[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
 /// One node of the parsed file: a parenthesised list, a bare word or a quoted string.
 struct Node {
     enum Kind { List, Word, String };
     Kind kind = List;
-    QString text;  // words and strings
+    // Words and strings: their bytes in the file (a string's without its quotes); `escaped`
+    // when a string holds \\ or \" that stand for one character.
+    int begin = 0, length = 0;
+    bool escaped = false;
     int line = 0;
     // Lists: their items as a chain of indices into the node table (-1 ends it), so that a
     // node costs no allocation of its own.
@@ -21,53 +60,60 @@ struct Node {
 };
 
 /// The file as a flat node table (no recursion anywhere: any nesting depth is safe);
-/// node 0 holds the top-level items.
+/// node 0 holds the top-level items. Works on the file's bytes: the characters that make
+/// its structure are ASCII in Windows-1251, and only strings are decoded, when asked for.
 class Tree {
   public:
-    bool parse(const QString& text, QString& error) {
+    explicit Tree(const QByteArray& bytes) : bytes_(bytes), data_(bytes.constData()) {}
+
+    bool parse(QString& error) {
         nodes_.assign(1, Node());
-        nodes_.reserve(static_cast<size_t>(text.size() / 8) + 1);
+        // About one node per five bytes in sheet files: one allocation for most.
+        nodes_.reserve(static_cast<size_t>(bytes_.size() / 5) + 1);
         std::vector<int> open{0};
         int line = 1;
-        const int n = text.size();
+        const int n = bytes_.size();
+        const char* text = data_;
         int i = 0;
         while (i < n) {
-            const QChar c = text.at(i);
-            if (c == QLatin1Char('\n')) {
+            const char c = text[i];
+            if (c == ' ') {
+                ++i;
+            } else if (c == '\n') {
                 ++line;
                 ++i;
-            } else if (c.isSpace()) {
+            } else if (isBlank(c)) {
                 ++i;
-            } else if (c == QLatin1Char('(')) {
-                open.push_back(add(open.back(), Node::List, QString(), line));
+            } else if (c == '(') {
+                open.push_back(add(open.back(), Node::List, 0, 0, line));
                 ++i;
-            } else if (c == QLatin1Char(')')) {
+            } else if (c == ')') {
                 if (open.size() == 1) {
                     error = QStringLiteral("unbalanced ')' in line %1").arg(line);
                     return false;
                 }
                 open.pop_back();
                 ++i;
-            } else if (c == QLatin1Char('"')) {
+            } else if (c == '"') {
                 // The file name right after the first keyword is the one raw string.
                 const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
                                  nodes_[0].firstChild == nodes_[0].lastChild;
-                QString value;
-                const int close = readString(text, i, raw, value);
+                bool escaped = false;
+                const int close = findClose(i, raw, escaped);
                 if (close < 0) {
                     error = QStringLiteral("unclosed string in line %1").arg(line);
                     return false;
                 }
-                add(open.back(), Node::String, value, line);
-                line += value.count(QLatin1Char('\n'));
+                const int node = add(open.back(), Node::String, i + 1, close - i - 1, line);
+                nodes_[node].escaped = escaped;
+                line += static_cast<int>(std::count(text + i + 1, text + close, '\n'));
                 i = close + 1;
             } else {
                 int end = i;
-                while (end < n && !text.at(end).isSpace() && text.at(end) != QLatin1Char('(') &&
-                       text.at(end) != QLatin1Char(')') && text.at(end) != QLatin1Char('"')) {
+                while (end < n && !kBytes.endsWord[static_cast<uchar>(text[end])]) {
                     ++end;
                 }
-                add(open.back(), Node::Word, text.mid(i, end - i), line);
+                add(open.back(), Node::Word, i, end - i, line);
                 i = end;
             }
         }
@@ -80,6 +126,48 @@ class Tree {
 
     const Node& node(int index) const { return nodes_[index]; }
 
+    /// The bytes of a word in the file.
+    const char* data(const Node& word) const { return data_ + word.begin; }
+
+    /// The bytes of a word, or of a string with its escapes resolved.
+    QByteArray bytes(const Node& node) const {
+        if (!node.escaped)
+            return QByteArray::fromRawData(data_ + node.begin, node.length);
+        QByteArray value;
+        value.reserve(node.length);
+        for (int k = node.begin; k < node.begin + node.length; ++k) {
+            if (data_[k] == '\\' && k + 1 < node.begin + node.length &&
+                (data_[k + 1] == '\\' || data_[k + 1] == '"'))
+                ++k;
+            value += data_[k];
+        }
+        return value;
+    }
+
+    /// The text of a word or a string (Windows-1251).
+    QString text(const Node& node) const {
+        if (!node.escaped) {
+            const char* begin = data_ + node.begin;
+            // ASCII reads the same in Windows-1251 and Latin-1.
+            if (std::all_of(begin, begin + node.length,
+                            [](char c) { return static_cast<uchar>(c) < 0x80; }))
+                return QString::fromLatin1(begin, node.length);
+            return codec_->toUnicode(begin, node.length);
+        }
+        const QByteArray value = bytes(node);
+        return codec_->toUnicode(value.constData(), value.size());
+    }
+
+    /// Whether a word or string is `lower` (lower case; the file's case does not matter).
+    bool is(const Node& node, const char* lower) const {
+        const int length = static_cast<int>(qstrlen(lower));
+        if (!node.escaped)
+            return node.kind != Node::List &&
+                   equalsIgnoringCase(data_ + node.begin, node.length, lower, length);
+        const QByteArray value = bytes(node);
+        return equalsIgnoringCase(value.constData(), value.size(), lower, length);
+    }
+
     /// Whether `index` is a list whose first item is the word `key` (lower case; the file's
     /// case does not matter).
     bool hasKeyword(int index, const char* key) const {
@@ -88,8 +176,7 @@ class Tree {
             return false;
         }
         const Node& first = nodes_[list.firstChild];
-        return first.kind == Node::Word &&
-               first.text.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+        return first.kind == Node::Word && is(first, key);
     }
 
     /// The items of a list, in order.
@@ -132,32 +219,29 @@ class Tree {
     }
 
   private:
-    /// Reads the string whose opening quote is at `open` into `value`; returns the index of
-    /// its closing quote, or -1. Unless `raw`, `\\` stands for a backslash and `\"` for a double
-    /// quote, as P-CAD writes them; any other backslash is kept as written.
-    static int readString(const QString& text, int open, bool raw, QString& value) {
-        const int n = text.size();
-        int from = open + 1;  // start of the part not yet copied into `value`
-        for (int k = from; k < n; ++k) {
-            const QChar ch = text.at(k);
-            if (ch == QLatin1Char('"')) {
-                value.append(text.constData() + from, k - from);
+    /// The index of the closing quote of the string whose opening quote is at `open`, or -1.
+    /// Unless `raw`, `\\` stands for a backslash and `\"` for a double quote, as P-CAD writes
+    /// them (`escaped` tells that one was met); any other backslash is kept as written.
+    int findClose(int open, bool raw, bool& escaped) const {
+        const int n = bytes_.size();
+        for (int k = open + 1; k < n; ++k) {
+            const char ch = data_[k];
+            if (ch == '"')
                 return k;
-            }
-            if (!raw && ch == QLatin1Char('\\') && k + 1 < n &&
-                (text.at(k + 1) == QLatin1Char('\\') || text.at(k + 1) == QLatin1Char('"'))) {
-                value.append(text.constData() + from, k - from);
-                from = ++k;  // the escaped character starts the next part
+            if (!raw && ch == '\\' && k + 1 < n && (data_[k + 1] == '\\' || data_[k + 1] == '"')) {
+                escaped = true;
+                ++k;
             }
         }
         return -1;
     }
 
-    int add(int parent, Node::Kind kind, const QString& text, int line) {
+    int add(int parent, Node::Kind kind, int begin, int length, int line) {
         nodes_.emplace_back();
         Node& node = nodes_.back();
         node.kind = kind;
-        node.text = text;
+        node.begin = begin;
+        node.length = length;
         node.line = line;
         const int index = static_cast<int>(nodes_.size()) - 1;
         Node& list = nodes_[parent];
@@ -170,8 +254,46 @@ class Tree {
         return index;
     }
 
+    const QByteArray& bytes_;
+    const char* data_;
+    QTextCodec* codec_ = windows1251();
     std::vector<Node> nodes_;
 };
+
+/// A number of the file: exactly as QString::toDouble reads it (the C locale), taking the
+/// usual plain decimals ("-12.5") by a short way that gives the same double.
+bool parseNumber(const char* bytes, int length, double& value) {
+    int i = 0;
+    const bool negative = length > 0 && bytes[0] == '-';
+    i += negative ? 1 : 0;
+    quint64 mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false, simple = i < length;
+    for (; i < length && simple; ++i) {
+        const char c = bytes[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<quint64>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point && digits > 0 && i + 1 < length) {
+            point = true;
+        } else {
+            simple = false;
+        }
+    }
+    // Up to 15 digits the mantissa and the power of ten are exact doubles, and their quotient
+    // is rounded once: the same double as any correct conversion gives.
+    if (simple && digits <= 15 && (!point || decimals > 0)) {
+        static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        value = static_cast<double>(mantissa) / powers[decimals];
+        value = negative ? -value : value;
+        return true;
+    }
+    bool ok = false;
+    value = QString::fromLatin1(bytes, length).toDouble(&ok);
+    return ok;
+}
 
 /// Converts the parsed tree into the model; records it cannot read become warnings.
 class ModelBuilder {
@@ -183,13 +305,12 @@ class ModelBuilder {
         const Node* start = top.empty() ? nullptr : &tree_.node(top[0]);
         const Node* name = top.size() < 2 ? nullptr : &tree_.node(top[1]);
         if (!start || start->kind != Node::Word ||
-            (start->text.compare(QLatin1String("ACCEL_ASCII"), Qt::CaseInsensitive) != 0 &&
-             start->text.compare(QLatin1String("PCAD_ASCII"), Qt::CaseInsensitive) != 0)) {
+            (!tree_.is(*start, "accel_ascii") && !tree_.is(*start, "pcad_ascii"))) {
             error = QStringLiteral("does not begin with ACCEL_ASCII");
             return false;
         }
         if (name && name->kind == Node::String) {
-            out_.fileName = name->text;
+            out_.fileName = tree_.text(*name);
         }
         const int header = tree_.child(0, "asciiheader");
         if (header < 0) {
@@ -198,9 +319,9 @@ class ModelBuilder {
         }
         const int units = tree_.child(header, "fileunits");
         const Node* unit = units < 0 ? nullptr : tree_.argument(units, 0);
-        if (unit && unit->text.compare(QLatin1String("mil"), Qt::CaseInsensitive) == 0) {
+        if (unit && tree_.is(*unit, "mil")) {
             scale_ = 0.0254;
-        } else if (unit && unit->text.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0) {
+        } else if (unit && tree_.is(*unit, "in")) {
             scale_ = 25.4;
         } else if (!unit) {
             scale_ = 0.0254;  // P-CAD's default unit
@@ -236,23 +357,27 @@ class ModelBuilder {
     }
 
     /// A number of the file in millimetres: bare in file units, or with "mm", "mil", "in".
-    bool toMillimetres(const QString& word, double& value) const {
-        QString digits = word;
+    bool toMillimetres(const Node& word, double& value) const {
+        const char* digits = tree_.data(word);
+        int length = word.length;
         double unitScale = scale_;
         static const struct {
             const char* suffix;
+            int length;
             double scale;
-        } units[] = {{"mm", 1.0}, {"mil", 0.0254}, {"in", 25.4}};
+        } units[] = {{"mm", 2, 1.0}, {"mil", 3, 0.0254}, {"in", 2, 25.4}};
         for (const auto& unit : units) {
-            if (digits.endsWith(QLatin1String(unit.suffix), Qt::CaseInsensitive)) {
-                digits.chop(static_cast<int>(qstrlen(unit.suffix)));
+            if (length >= unit.length &&
+                equalsIgnoringCase(digits + length - unit.length, unit.length, unit.suffix,
+                                   unit.length)) {
+                length -= unit.length;
                 unitScale = unit.scale;
                 break;
             }
         }
-        bool ok = false;
-        const double number = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(number) || std::fabs(number) > 1e7) {
+        double number = 0;
+        if (!parseNumber(digits, length, number) || !std::isfinite(number) ||
+            std::fabs(number) > 1e7) {
             return false;
         }
         value = number * unitScale;
@@ -262,13 +387,15 @@ class ModelBuilder {
     /// The i-th argument of a list as a dimension.
     bool dimension(int list, int i, double& value) const {
         const Node* arg = tree_.argument(list, i);
-        return arg && arg->kind == Node::Word && toMillimetres(arg->text, value);
+        return arg && arg->kind == Node::Word && toMillimetres(*arg, value);
     }
 
     /// A plain real (rotation in degrees).
-    static bool real(const Node* arg, double& value) {
-        bool ok = false;
-        value = arg && arg->kind == Node::Word ? arg->text.toDouble(&ok) : 0;
+    bool real(const Node* arg, double& value) const {
+        value = 0;
+        const bool ok =
+            arg && arg->kind == Node::Word && parseNumber(tree_.data(*arg), arg->length, value);
+        value = ok ? value : 0;
         return ok && std::isfinite(value);
     }
 
@@ -283,16 +410,14 @@ class ModelBuilder {
             return;
         }
         TextStyle result;
-        result.name = name->text;
+        result.name = tree_.text(*name);
         const int display = tree_.child(style, "textstyledisplayttype");
         const Node* flag = display < 0 ? nullptr : tree_.argument(display, 0);
-        const bool trueType =
-            flag && flag->text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        const bool trueType = flag && tree_.is(*flag, "true");
         for (int font : tree_.children(style, "font")) {
             const int type = tree_.child(font, "fonttype");
             const Node* typeWord = type < 0 ? nullptr : tree_.argument(type, 0);
-            const bool isTrueType = typeWord && typeWord->text.compare(QLatin1String("TrueType"),
-                                                                       Qt::CaseInsensitive) == 0;
+            const bool isTrueType = typeWord && tree_.is(*typeWord, "truetype");
             const int height = tree_.child(font, "fontheight");
             double value = 0;
             if (height >= 0 && dimension(height, 0, value) && value > 0 &&
@@ -316,20 +441,20 @@ class ModelBuilder {
         Sheet sheet;
         const Node* name = tree_.argument(index, 0);
         if (name && name->kind == Node::String) {
-            sheet.name = name->text;
+            sheet.name = tree_.text(*name);
         }
         sheet.number = static_cast<int>(out_.sheets.size()) + 1;
         const int number = tree_.child(index, "sheetnum");
         const Node* numberWord = number < 0 ? nullptr : tree_.argument(number, 0);
         bool ok = false;
-        const int value = numberWord ? numberWord->text.toInt(&ok) : 0;
+        const int value = numberWord ? tree_.bytes(*numberWord).toInt(&ok) : 0;
         if (ok) {
             sheet.number = value;
         }
         const int page = tree_.child(index, "pagesize");
         const Node* pageWord = page < 0 ? nullptr : tree_.argument(page, 0);
         if (pageWord && pageWord->kind == Node::Word) {
-            sheet.pageSize = pageWord->text;
+            sheet.pageSize = tree_.text(*pageWord);
         }
         const int region = tree_.child(index, "printregion");
         if (region >= 0) {
@@ -338,25 +463,36 @@ class ModelBuilder {
                                    point(points[0], sheet.regionX1, sheet.regionY1) &&
                                    point(points[1], sheet.regionX2, sheet.regionY2);
         }
-        for (int item : tree_.items(index)) {
+        for (int item = tree_.node(index).firstChild; item >= 0;
+             item = tree_.node(item).nextSibling) {
             if (tree_.hasKeyword(item, "line")) {
                 readLine(item, sheet);
             } else if (tree_.hasKeyword(item, "text")) {
                 readText(item, sheet);
             }
         }
-        out_.sheets.push_back(sheet);
+        out_.sheets.push_back(std::move(sheet));
     }
 
     void readLine(int item, Sheet& sheet) {
-        const std::vector<int> points = tree_.children(item, "pt");
+        // One pass over its items: the points, and the first width.
+        int points[2] = {-1, -1};
+        int count = 0, width = -1;
+        for (int c = tree_.node(item).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
+            if (tree_.hasKeyword(c, "pt")) {
+                if (count < 2)
+                    points[count] = c;
+                ++count;
+            } else if (width < 0 && tree_.hasKeyword(c, "width")) {
+                width = c;
+            }
+        }
         Line line;
-        if (points.size() != 2 || !point(points[0], line.x1, line.y1) ||
+        if (count != 2 || !point(points[0], line.x1, line.y1) ||
             !point(points[1], line.x2, line.y2)) {
             warn(item, QStringLiteral("line without two points"));
             return;
         }
-        const int width = tree_.child(item, "width");
         if (width >= 0 && (!dimension(width, 0, line.width) || line.width < 0)) {
             line.width = 0;
         }
@@ -364,46 +500,78 @@ class ModelBuilder {
     }
 
     void readText(int item, Sheet& sheet) {
+        // One pass over its items: the first of each kind.
+        int at = -1, style = -1, justify = -1, rotation = -1, flipped = -1;
+        for (int c = tree_.node(item).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
+            const Node& list = tree_.node(c);
+            if (list.kind != Node::List || list.firstChild < 0)
+                continue;
+            const Node& key = tree_.node(list.firstChild);
+            if (key.kind != Node::Word)
+                continue;
+            int* slot = tree_.is(key, "pt")             ? &at
+                        : tree_.is(key, "textstyleref") ? &style
+                        : tree_.is(key, "justify")      ? &justify
+                        : tree_.is(key, "rotation")     ? &rotation
+                        : tree_.is(key, "isflipped")    ? &flipped
+                                                        : nullptr;
+            if (slot && *slot < 0)
+                *slot = c;
+        }
         Text text;
         const Node* value = tree_.argument(item, 1);
-        if (!point(tree_.child(item, "pt"), text.x, text.y) || !value ||
-            value->kind != Node::String) {
+        if (!point(at, text.x, text.y) || !value || value->kind != Node::String) {
             warn(item, QStringLiteral("text without a point or a string"));
             return;
         }
-        text.text = value->text;
-        const int style = tree_.child(item, "textstyleref");
+        text.text = tree_.text(*value);
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
-            text.style = styleName->text;
-            text.height = styleHeight(text.style);
+            // Texts mostly share a style: the last one's name and height are kept.
+            const QByteArray name = tree_.bytes(*styleName);
+            if (!haveLastStyle_ || name != lastStyleBytes_) {
+                haveLastStyle_ = true;
+                lastStyleBytes_ = QByteArray(name.constData(), name.size());
+                lastStyle_ = tree_.text(*styleName);
+                lastHeight_ = styleHeight(lastStyle_);
+            }
+            text.style = lastStyle_;
+            text.height = lastHeight_;
         }
-        const int justify = tree_.child(item, "justify");
         const Node* justifyWord = justify < 0 ? nullptr : tree_.argument(justify, 0);
-        static const QStringList justifications = {
-            QStringLiteral("LowerLeft"),  QStringLiteral("LowerCenter"),
-            QStringLiteral("LowerRight"), QStringLiteral("Left"),
-            QStringLiteral("Center"),     QStringLiteral("Right"),
-            QStringLiteral("UpperLeft"),  QStringLiteral("UpperCenter"),
-            QStringLiteral("UpperRight")};
-        for (const QString& word : justifications) {
-            if (justifyWord && justifyWord->text.compare(word, Qt::CaseInsensitive) == 0) {
-                text.justify = word;
+        static const struct {
+            const char* lower;
+            QString word;
+        } justifications[] = {{"lowerleft", QStringLiteral("LowerLeft")},
+                              {"lowercenter", QStringLiteral("LowerCenter")},
+                              {"lowerright", QStringLiteral("LowerRight")},
+                              {"left", QStringLiteral("Left")},
+                              {"center", QStringLiteral("Center")},
+                              {"right", QStringLiteral("Right")},
+                              {"upperleft", QStringLiteral("UpperLeft")},
+                              {"uppercenter", QStringLiteral("UpperCenter")},
+                              {"upperright", QStringLiteral("UpperRight")}};
+        for (const auto& justification : justifications) {
+            if (justifyWord && tree_.is(*justifyWord, justification.lower)) {
+                text.justify = justification.word;
+                break;
             }
         }
-        const int rotation = tree_.child(item, "rotation");
         if (rotation >= 0 && !real(tree_.argument(rotation, 0), text.rotation)) {
             text.rotation = 0;
         }
         text.rotation = std::fmod(text.rotation, 360.0);
-        const int flipped = tree_.child(item, "isflipped");
         const Node* flag = flipped < 0 ? nullptr : tree_.argument(flipped, 0);
-        text.flipped = flag && flag->text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-        sheet.texts.push_back(text);
+        text.flipped = flag && tree_.is(*flag, "true");
+        sheet.texts.push_back(std::move(text));
     }
 
     const Tree& tree_;
     Schematic& out_;
+    bool haveLastStyle_ = false;
+    QByteArray lastStyleBytes_;
+    QString lastStyle_;
+    double lastHeight_ = 0;
     double scale_ = 1.0;  // millimetres per file unit
 };
 
@@ -411,19 +579,14 @@ class ModelBuilder {
 
 bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error) {
     schematic = Schematic();
-    QTextCodec* codec = QTextCodec::codecForName("Windows-1251");
-    if (!codec) {
-        error = QStringLiteral("no Windows-1251 codec");
-        return false;
-    }
     // Cheap test first, so that large files of other kinds are not parsed at all.
     const QByteArray start = bytes.left(64).trimmed();
     if (!start.toUpper().startsWith("ACCEL_ASCII") && !start.toUpper().startsWith("PCAD_ASCII")) {
         error = QStringLiteral("does not begin with ACCEL_ASCII");
         return false;
     }
-    Tree tree;
-    if (!tree.parse(codec->toUnicode(bytes), error)) {
+    Tree tree(bytes);
+    if (!tree.parse(error)) {
         return false;
     }
     ModelBuilder builder(tree, schematic);

@@ -267,7 +267,7 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
 /// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
 /// from the document's bytes by the sheet reader, replacing an earlier one atomically.
 bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
-              const QString& failingSuffix) {
+              const QString& failingSuffix, const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
@@ -284,8 +284,11 @@ bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPa
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
     QByteArray pdf;
     QString error;
-    bool written = pcad::readSchematic(document, schematic, error) &&
-                   sheets::writePdf(schematic, pdfInfo, pdf, error);
+    bool written = pcad::readSchematic(document, schematic, error);
+    if (written && options.pdfFonts)
+        written = sheets::writePdf(schematic, pdfInfo, *options.pdfFonts, pdf, error);
+    else if (written)
+        written = sheets::writePdf(schematic, pdfInfo, pdf, error);
     if (written) {
         output.write(pdf);
         written = output.commit();
@@ -383,7 +386,7 @@ bool SchematicEmitter::write() {
     log_.line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
     log_.line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
     if (written && options_.pdf)
-        return writePdf(log_, document, outputPath_, failingSuffix_) && complete;
+        return writePdf(log_, document, outputPath_, failingSuffix_, options_) && complete;
     return written && complete;
 }
 

@@ -3,14 +3,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace bom2eskd {
 
 class RunLog;
+namespace sheets {
+class PdfFonts;
+}
 
 /// How a run writes its sheet documents.
 struct DocumentOptions {
     /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
     bool pdf = false;
+    /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
+    /// own when it is not given.
+    std::shared_ptr<sheets::PdfFonts> pdfFonts;
 };
 
 /// The output machinery of one sheet document: text and line records, per-sheet text

@@ -1,20 +1,16 @@
 #include "sheets/sheet_pdf.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -22,22 +18,12 @@
 #include <vector>
 
 #include "sheets/sheet_layout.h"
+#include "sheets/truetype_font.h"
 
 namespace bom2eskd {
 
 namespace sheets {
 namespace {
-
-/// Device units per millimetre: the writer works in micrometres, so that positions, line
-/// widths and font sizes (whole device pixels) keep a micrometre's precision.
-constexpr double kUnitsPerMm = 1000.0;
-constexpr int kResolution = 25400;  // dots per inch = micrometres per inch
-
-/// A piece of a text drawn from one font.
-struct Run {
-    QString text;
-    GlyphSource source = GlyphSource::DrawingFont;
-};
 
 /// A raw font of a family at 1000 pixels per em, without substitutes for missing letters.
 QRawFont rawFontOf(const char* family) {
@@ -100,184 +86,808 @@ class FontChoice {
     QHash<uint, GlyphSource> known_;
 };
 
-/// The text cut into runs of one font each.
-std::vector<Run> runsOf(const QString& text, FontChoice& choice) {
-    std::vector<Run> runs;
-    const int n = text.size();
-    for (int i = 0; i < n;) {
-        uint code = text.at(i).unicode();
-        int length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            length = 2;
-        }
-        // Spaces and controls go with whatever run they stand in.
-        const GlyphSource source = code > 0x20 ? choice.sourceOf(code) : GlyphSource::DrawingFont;
-        if (runs.empty() || (runs.back().source != source && code > 0x20))
-            runs.push_back(Run{QString(), source});
-        // A control character (a tab) is set as a blank, as the browser shows it, not as the
-        // font's missing-glyph box.
-        if (code < 0x20)
-            runs.back().text += QLatin1Char(' ');
-        else
-            runs.back().text += text.mid(i, length);
-        i += length;
+/// Points (the PDF's unit) per millimetre.
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+/// Characters below this have a table entry (Latin, Cyrillic and their neighbours); the rest
+/// go through a hash table.
+constexpr uint kTableCodes = 0x500;
+
+/// The drawing font (0) and the fallback (1).
+constexpr int kFonts = 2;
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// How a character is drawn: by which font, as which of its glyphs, how far it advances
+/// (thousandths of the font size).
+struct CharGlyph {
+    int font = 0;
+    quint32 glyph = 0;
+    double width = 0;
+    /// No named font has it: it shows as the fallback's missing-glyph box.
+    bool missing = false;
+    bool known = false;
+};
+
+/// The raw tables of a font that its subsets are made of.
+TrueTypeFont trueTypeOf(const QRawFont& raw) {
+    TrueTypeFont::Tables tables;
+    for (const char* tag :
+         {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "cvt ", "fpgm", "prep"}) {
+        const QByteArray table = raw.fontTable(tag);
+        if (!table.isEmpty())
+            tables.insert(QByteArray(tag), table);
     }
-    return runs;
+    return TrueTypeFont(tables);
 }
 
-/// The page of a sheet: its paper, portrait or landscape as the paper lies, without margins.
-QPageLayout pageLayoutOf(const Box& paper) {
-    const QPageSize size(QSizeF(paper.width(), paper.height()), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+/// A name of the PDF without blanks ("DejaVu Sans" gives "DejaVuSans").
+QByteArray pdfName(const char* family) {
+    QByteArray name(family);
+    name.replace(' ', "");
+    return name;
 }
 
-/// Draws one sheet on the current page.
-class SheetPainter {
+/// Appends a number with at most three decimals, without trailing zeros.
+void appendNumber(QByteArray& out, double value) {
+    qint64 thousandths = std::llround(value * 1000);
+    char buffer[32];
+    int at = sizeof buffer;
+    const bool negative = thousandths < 0;
+    quint64 rest =
+        negative ? static_cast<quint64>(-thousandths) : static_cast<quint64>(thousandths);
+    int decimals = static_cast<int>(rest % 1000);
+    rest /= 1000;
+    if (decimals != 0) {
+        int digits = 3;
+        while (decimals % 10 == 0) {
+            decimals /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            buffer[--at] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        buffer[--at] = '.';
+    }
+    do {
+        buffer[--at] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative && thousandths != 0)
+        buffer[--at] = '-';
+    out.append(buffer + at, static_cast<int>(sizeof buffer) - at);
+}
+
+void appendInt(QByteArray& out, qint64 value) {
+    char buffer[24];
+    const int length = std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+    out.append(buffer, length);
+}
+
+/// Appends four hexadecimal digits.
+void appendHex4(QByteArray& out, uint value) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15],
+                         digits[(value >> 4) & 15], digits[value & 15]};
+    out.append(hex, 4);
+}
+
+/// Appends a byte to a literal string: the delimiters and line ends escaped.
+void appendStringByte(std::string& out, uchar byte) {
+    switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            out += '\\';
+            out += static_cast<char>(byte);
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += static_cast<char>(byte);
+    }
+}
+
+/// A text string of the PDF in UTF-16 with its byte order mark, as hexadecimal.
+QByteArray textString(const QString& text) {
+    QByteArray out("<FEFF");
+    for (const QChar c : text)
+        appendHex4(out, c.unicode());
+    out += '>';
+    return out;
+}
+
+/// Text for XML: the five special characters escaped.
+QString xmlEscaped(const QString& text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+}
+
+/// Deflated bytes (zlib stream) for a FlateDecode stream.
+QByteArray deflated(const QByteArray& bytes, int level) {
+    // qCompress puts the length in front of the zlib stream.
+    return qCompress(bytes, level).mid(4);
+}
+
+}  // namespace
+
+/// The fonts of the run, and what is known about each character met so far.
+struct PdfFonts::Data {
+    QRawFont raw[kFonts];
+    TrueTypeFont fonts[kFonts];
+    QByteArray names[kFonts];
+    FontChoice choice;
+    std::vector<CharGlyph> table = std::vector<CharGlyph>(kTableCodes);
+    QHash<uint, CharGlyph> others;
+    /// The colour profile of the output intent (sRGB), deflated.
+    QByteArray colourProfile;
+    int colourProfileLength = 0;
+    bool valid = false;
+
+    Data() {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        const char* families[kFonts] = {Lettering::family(), Lettering::fallbackFamily()};
+        for (int i = 0; i < kFonts; ++i) {
+            raw[i] = rawFontOf(families[i]);
+            fonts[i] = trueTypeOf(raw[i]);
+            names[i] = pdfName(families[i]);
+        }
+        QFile profile(QStringLiteral(":/qpdf/sRGB2014.icc"));
+        if (profile.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = profile.readAll();
+            colourProfileLength = bytes.size();
+            colourProfile = deflated(bytes, 9);
+        }
+        valid = fonts[0].isValid() && fonts[1].isValid() && !colourProfile.isEmpty();
+    }
+
+    CharGlyph find(uint code) {
+        CharGlyph found;
+        found.known = true;
+        const GlyphSource source = choice.sourceOf(code);
+        found.font = source == GlyphSource::DrawingFont ? 0 : 1;
+        found.missing = source == GlyphSource::None;
+        found.glyph = found.missing ? 0 : fonts[found.font].glyphOf(code);
+        const TrueTypeFont& font = fonts[found.font];
+        found.width = 1000.0 * font.advanceOf(found.glyph) / font.unitsPerEm();
+        return found;
+    }
+
+    /// How a character above the blank is drawn.
+    const CharGlyph& glyphOf(uint code) {
+        if (code < kTableCodes) {
+            CharGlyph& entry = table[code];
+            if (!entry.known)
+                entry = find(code);
+            return entry;
+        }
+        auto found = others.find(code);
+        if (found == others.end())
+            found = others.insert(code, find(code));
+        return found.value();
+    }
+
+    /// The blank in a font.
+    CharGlyph blank(int font) {
+        CharGlyph found;
+        found.known = true;
+        found.font = font;
+        found.glyph = fonts[font].glyphOf(' ');
+        found.width = 1000.0 * fonts[font].advanceOf(found.glyph) / fonts[font].unitsPerEm();
+        return found;
+    }
+};
+
+PdfFonts::PdfFonts() : data_(std::make_unique<Data>()) {}
+
+PdfFonts::~PdfFonts() = default;
+
+namespace {
+
+/// One PDF file being written: its objects, its pages, and the subsets of the fonts it uses.
+class PdfFile {
   public:
-    SheetPainter(QPainter& painter, FontChoice& choice) : painter_(painter), choice_(choice) {}
+    explicit PdfFile(PdfFonts::Data& fonts) : fonts_(fonts) {
+        out_.reserve(1 << 20);
+        content_.reserve(1 << 16);
+        out_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+        for (int i = 0; i < kFonts; ++i) {
+            used_[i].cidOfCode.assign(kTableCodes, -1);
+            used_[i].blank = fonts_.blank(i);
+        }
+    }
 
-    void draw(const pcad::Sheet& sheet, const Box& paper) {
+    /// Draws a sheet on a new page of the paper's size.
+    void addPage(const pcad::Sheet& sheet, const Box& paper) {
         paper_ = paper;
+        // The page in whole points, as the paper sizes are known by.
+        pageWidth_ = std::round(paper.width() * kPointsPerMm);
+        pageHeight_ = std::round(paper.height() * kPointsPerMm);
+        content_.resize(0);  // keeps its capacity (reserved) for the next page
         drawLines(sheet);
+        content_ += "BT\n";
+        currentFont_ = -1;
+        currentSize_ = -1;
         for (const pcad::Text& text : sheet.texts)
             drawText(text);
+        content_ += "ET\n";
+        const int contents = newObject();
+        beginObject(contents);
+        // Written plain: the page's own records are few bytes each (its lines are a form),
+        // and deflating every page took longer than all else a PDF costs.
+        out_ += "<< /Length ";
+        appendInt(out_, content_.size());
+        out_ += " >>\nstream\n";
+        out_ += content_;
+        out_ += "\nendstream\nendobj\n";
+        const int page = newObject();
+        beginObject(page);
+        out_ += "<< /Type /Page /Parent ";
+        reference(pagesObject_);
+        out_ += " /MediaBox [0 0 ";
+        appendNumber(out_, pageWidth_);
+        out_ += ' ';
+        appendNumber(out_, pageHeight_);
+        out_ += "] /Resources ";
+        reference(resourcesObject_);
+        out_ += " /Contents ";
+        reference(contents);
+        out_ += " >>\nendobj\n";
+        pages_.push_back(page);
+    }
+
+    /// Writes the fonts, the metadata and the cross-reference table.
+    QByteArray finish(const PdfInfo& info) {
+        for (int i = 0; i < kFonts; ++i) {
+            if (used_[i].isUsed())
+                writeFont(i);
+        }
+        beginObject(resourcesObject_);
+        out_ += "<< /ProcSet [/PDF /Text] /Font <<";
+        for (int i = 0; i < kFonts; ++i) {
+            if (!used_[i].isUsed())
+                continue;
+            out_ += " /F";
+            appendInt(out_, i);
+            out_ += ' ';
+            reference(used_[i].object);
+        }
+        out_ += " >> /XObject <<";
+        for (const LineForm& form : lineForms_) {
+            out_ += " /L";
+            appendInt(out_, form.object);
+            out_ += ' ';
+            reference(form.object);
+        }
+        out_ += " >> >>\nendobj\n";
+        beginObject(pagesObject_);
+        out_ += "<< /Type /Pages /Count ";
+        appendInt(out_, static_cast<qint64>(pages_.size()));
+        out_ += " /Kids [";
+        for (int page : pages_) {
+            out_ += ' ';
+            reference(page);
+        }
+        out_ += " ] >>\nendobj\n";
+
+        // The file's identifier comes from its content without the dates instead of chance,
+        // so that two runs on the same input differ only in their creation time: from where
+        // each object lies, the fonts' subsets (their tags) and the metadata.
+        QCryptographicHash identity(QCryptographicHash::Md5);
+        identity.addData(reinterpret_cast<const char*>(offsets_.data()),
+                         static_cast<int>(offsets_.size() * sizeof(offsets_[0])));
+        identity.addData(fontTags_);
+        identity.addData(info.title.toUtf8());
+        identity.addData(info.creator.toUtf8());
+        const QByteArray id = identity.result().toHex();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QByteArray date = now.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
+        const QString isoDate =
+            now.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + QLatin1Char('Z');
+        const int infoObject = newObject();
+        beginObject(infoObject);
+        out_ += "<< /Title " + textString(info.title) + " /Creator " + textString(info.creator) +
+                " /Producer " + textString(info.creator) + " /CreationDate (D:" + date +
+                "Z) /ModDate (D:" + date + "Z) >>\nendobj\n";
+        const QByteArray metadata =
+            QStringLiteral(
+                "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                "  <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                "    <rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                "rdf:about=\"\">\n"
+                "      <dc:title>\n"
+                "        <rdf:Alt>\n"
+                "          <rdf:li xml:lang=\"x-default\">%1</rdf:li>\n"
+                "        </rdf:Alt>\n"
+                "      </dc:title>\n"
+                "    </rdf:Description>\n"
+                "    <rdf:Description xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" rdf:about=\"\" "
+                "xmp:CreatorTool=\"%2\" xmp:CreateDate=\"%3\" xmp:ModifyDate=\"%3\"/>\n"
+                "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" "
+                "pdf:Producer=\"%2\"/>\n"
+                "    <rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+                "rdf:about=\"\" pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>\n"
+                "  </rdf:RDF>\n"
+                "</x:xmpmeta>\n"
+                "<?xpacket end='w'?>\n")
+                .arg(xmlEscaped(info.title), xmlEscaped(info.creator), isoDate)
+                .toUtf8();
+        const int metadataObject = newObject();
+        beginObject(metadataObject);
+        out_ += "<< /Type /Metadata /Subtype /XML /Length ";
+        appendInt(out_, metadata.size());
+        out_ += " >>\nstream\n" + metadata + "\nendstream\nendobj\n";
+        const int profileObject = newObject();
+        beginObject(profileObject);
+        out_ += "<< /N 3 /Alternate /DeviceRGB /Length ";
+        appendInt(out_, fonts_.colourProfile.size());
+        out_ +=
+            " /Filter /FlateDecode >>\nstream\n" + fonts_.colourProfile + "\nendstream\nendobj\n";
+        const int intentObject = newObject();
+        beginObject(intentObject);
+        out_ +=
+            "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier "
+            "(sRGB_IEC61966-2-1_black_scaled) /Info (sRGB IEC61966 v2.1 with black scaling) "
+            "/RegistryName (http://www.color.org) /DestOutputProfile ";
+        reference(profileObject);
+        out_ += " >>\nendobj\n";
+        const int catalog = newObject();
+        beginObject(catalog);
+        out_ += "<< /Type /Catalog /Pages ";
+        reference(pagesObject_);
+        out_ += " /Metadata ";
+        reference(metadataObject);
+        out_ += " /OutputIntents [";
+        reference(intentObject);
+        out_ += "] >>\nendobj\n";
+
+        const qint64 xref = out_.size();
+        out_ += "xref\n0 ";
+        appendInt(out_, static_cast<qint64>(offsets_.size()));
+        out_ += "\n0000000000 65535 f \n";
+        for (size_t i = 1; i < offsets_.size(); ++i) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010lld 00000 n \n",
+                          static_cast<long long>(offsets_[i]));
+            out_.append(line, 20);
+        }
+        out_ += "trailer\n<< /Size ";
+        appendInt(out_, static_cast<qint64>(offsets_.size()));
+        out_ += " /Info ";
+        reference(infoObject);
+        out_ += " /Root ";
+        reference(catalog);
+        out_ += " /ID [ <" + id + "> <" + id + "> ] >>\nstartxref\n";
+        appendInt(out_, xref);
+        out_ += "\n%%EOF\n";
+        return out_;
     }
 
   private:
-    QPointF device(double x, double y) const {
-        return QPointF((x - paper_.minX) * kUnitsPerMm, (paper_.maxY - y) * kUnitsPerMm);
+    /// The glyphs of one font that the file uses, numbered from 0 in the order met.
+    struct UsedFont {
+        /// The font's glyphs (its missing glyph first), their characters and widths.
+        std::vector<quint32> glyphs{0};
+        std::vector<uint> codes{0};
+        std::vector<double> widths{0};
+        /// The number of the glyph of each character (-1: not used yet).
+        std::vector<int> cidOfCode;
+        bool isUsed() const { return glyphs.size() > 1; }
+        QHash<uint, int> cidOfOther;
+        /// Source glyphs already numbered (a glyph two characters share is one).
+        QHash<quint32, int> cidOfGlyph;
+        CharGlyph blank;
+        int object = 0;
+    };
+
+    int newObject() {
+        offsets_.push_back(0);
+        return static_cast<int>(offsets_.size()) - 1;
+    }
+
+    void beginObject(int number) {
+        offsets_[static_cast<size_t>(number)] = out_.size();
+        appendInt(out_, number);
+        out_ += " 0 obj\n";
+    }
+
+    void reference(int number) {
+        appendInt(out_, number);
+        out_ += " 0 R";
+    }
+
+    double pageX(double x) const { return (x - paper_.minX) * kPointsPerMm; }
+    double pageY(double y) const { return pageHeight_ - (paper_.maxY - y) * kPointsPerMm; }
+
+    /// Lines that sheets of the file share (those of its canvas), drawn once as a form that
+    /// each of these sheets shows.
+    struct LineForm {
+        std::vector<pcad::Line> lines;
+        Box paper;
+        int object;
+    };
+
+    /// A form takes at least so many lines: fewer are not worth an object of their own.
+    static constexpr size_t kFormLines = 8;
+
+    static bool sameLine(const pcad::Line& p, const pcad::Line& q) {
+        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 && p.width == q.width;
+    }
+
+    static bool samePaper(const Box& a, const Box& b) {
+        return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+    }
+
+    /// Whether `lines` holds `form` from `at` on.
+    static bool holds(const std::vector<pcad::Line>& lines, size_t at,
+                      const std::vector<pcad::Line>& form) {
+        return at + form.size() <= lines.size() &&
+               std::equal(form.begin(), form.end(), lines.begin() + static_cast<long>(at),
+                          sameLine);
     }
 
     void drawLines(const pcad::Sheet& sheet) {
-        // One pen per width, in the file's order within each width.
-        QHash<qint64, QVector<QLineF>> byWidth;
-        std::vector<qint64> widths;
-        for (const pcad::Line& line : sheet.lines) {
-            const qint64 width = std::llround(lineWidth(line) * kUnitsPerMm);
-            auto found = byWidth.find(width);
-            if (found == byWidth.end()) {
-                widths.push_back(width);
-                found = byWidth.insert(width, QVector<QLineF>());
+        const std::vector<pcad::Line>& lines = sheet.lines;
+        size_t from = 0, to = lines.size();  // the lines drawn on the page itself
+        int form = -1;
+        // A form of the file at the start or the end of the sheet's lines.
+        for (size_t i = 0; i < lineForms_.size() && form < 0; ++i) {
+            const LineForm& known = lineForms_[i];
+            if (!samePaper(known.paper, paper_) || known.lines.size() > lines.size())
+                continue;
+            if (holds(lines, 0, known.lines)) {
+                from = known.lines.size();
+                form = known.object;
+            } else if (holds(lines, lines.size() - known.lines.size(), known.lines)) {
+                to = lines.size() - known.lines.size();
+                form = known.object;
             }
-            found->append(QLineF(device(line.x1, line.y1), device(line.x2, line.y2)));
         }
-        for (qint64 width : widths) {
-            painter_.setPen(QPen(Qt::black, static_cast<qreal>(width), Qt::SolidLine, Qt::SquareCap,
-                                 Qt::MiterJoin));
-            painter_.drawLines(byWidth.value(width));
+        // Else the start or the end it shares with the sheet before becomes one.
+        if (form < 0 && previousLines_ && samePaper(previousPaper_, paper_)) {
+            const std::vector<pcad::Line>& previous = *previousLines_;
+            const size_t most = std::min(previous.size(), lines.size());
+            size_t start = 0, end = 0;
+            while (start < most && sameLine(previous[start], lines[start]))
+                ++start;
+            while (end < most - start &&
+                   sameLine(previous[previous.size() - 1 - end], lines[lines.size() - 1 - end]))
+                ++end;
+            if (std::max(start, end) >= kFormLines) {
+                LineForm made{start >= end
+                                  ? std::vector<pcad::Line>(
+                                        lines.begin(), lines.begin() + static_cast<long>(start))
+                                  : std::vector<pcad::Line>(lines.end() - static_cast<long>(end),
+                                                            lines.end()),
+                              paper_, newObject()};
+                QByteArray strokes;
+                appendStrokes(strokes, made.lines.data(), made.lines.data() + made.lines.size());
+                writeForm(made.object, strokes);
+                form = made.object;
+                (start >= end ? from : to) = start >= end ? start : lines.size() - end;
+                lineForms_.push_back(std::move(made));
+            }
+        }
+        previousLines_ = &lines;
+        previousPaper_ = paper_;
+        if (form >= 0) {
+            content_ += "/L";
+            appendInt(content_, form);
+            content_ += " Do\n";
+        }
+        appendStrokes(content_, lines.data() + from, lines.data() + to);
+    }
+
+    /// Strokes of lines: one per width, in the file's order within each width.
+    void appendStrokes(QByteArray& out, const pcad::Line* begin, const pcad::Line* end) const {
+        if (begin == end)
+            return;
+        std::vector<std::pair<qint64, QByteArray>> byWidth;
+        for (const pcad::Line* line = begin; line != end; ++line) {
+            const qint64 width = std::llround(lineWidth(*line) * 1000);
+            auto group = std::find_if(byWidth.begin(), byWidth.end(),
+                                      [width](const auto& g) { return g.first == width; });
+            if (group == byWidth.end()) {
+                byWidth.emplace_back(width, QByteArray());
+                group = byWidth.end() - 1;
+            }
+            QByteArray& path = group->second;
+            appendNumber(path, pageX(line->x1));
+            path += ' ';
+            appendNumber(path, pageY(line->y1));
+            path += " m ";
+            appendNumber(path, pageX(line->x2));
+            path += ' ';
+            appendNumber(path, pageY(line->y2));
+            path += " l\n";
+        }
+        out += "2 J 0 j 2 M\n";
+        for (const auto& group : byWidth) {
+            appendNumber(out, group.first / 1000.0 * kPointsPerMm);
+            out += " w\n";
+            out += group.second;
+            out += "S\n";
         }
     }
 
-    /// A text set in one font at one size: its glyphs from the start of its baseline.
-    struct SetText {
-        QGlyphRun glyphs;
-        double advance = 0;
+    void writeForm(int object, const QByteArray& strokes) {
+        const QByteArray packed = deflated(strokes, 6);
+        beginObject(object);
+        out_ += "<< /Type /XObject /Subtype /Form /BBox [0 0 ";
+        appendNumber(out_, pageWidth_);
+        out_ += ' ';
+        appendNumber(out_, pageHeight_);
+        out_ += "] /Length ";
+        appendInt(out_, packed.size());
+        out_ += " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    }
+
+    /// The number of a character's glyph in the file's subset of its font.
+    int cidOf(const CharGlyph& glyph, uint code) {
+        UsedFont& used = used_[glyph.font];
+        int* slot = code < kTableCodes ? &used.cidOfCode[code] : nullptr;
+        if (slot && *slot >= 0)
+            return *slot;
+        if (!slot) {
+            const auto found = used.cidOfOther.constFind(code);
+            if (found != used.cidOfOther.constEnd())
+                return found.value();
+        }
+        int cid = -1;
+        if (!glyph.missing) {
+            const auto same = used.cidOfGlyph.constFind(glyph.glyph);
+            if (same != used.cidOfGlyph.constEnd())
+                cid = same.value();
+        }
+        if (cid < 0) {
+            // A missing character gets a box of its own, so that its text still reads back.
+            cid = static_cast<int>(used.glyphs.size());
+            used.glyphs.push_back(glyph.glyph);
+            used.codes.push_back(code);
+            used.widths.push_back(glyph.width);
+            if (!glyph.missing)
+                used.cidOfGlyph.insert(glyph.glyph, cid);
+        }
+        if (slot)
+            *slot = cid;
+        else
+            used.cidOfOther.insert(code, cid);
+        return cid;
+    }
+
+    /// A glyph of a text: font, number in the subset, advance in thousandths of the size.
+    struct Placed {
+        int font;
+        int cid;
+        double width;
     };
-
-    /// A font at one size, with the texts set in it so far: the forms repeat their captions
-    /// on every sheet, and setting a text from the font's own tables needs no shaping.
-    struct SizedFont {
-        QRawFont raw;
-        QHash<QString, SetText> texts;
-    };
-
-    static QFont fontOf(GlyphSource source, int pixels) {
-        QFont font(QString::fromLatin1(source == GlyphSource::DrawingFont
-                                           ? Lettering::family()
-                                           : Lettering::fallbackFamily()));
-        font.setPixelSize(pixels);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        font.setKerning(false);
-        // The drawing font's runs hold only what it draws; the last resort may call on others.
-        if (source != GlyphSource::None)
-            font.setStyleStrategy(QFont::NoFontMerging);
-        return font;
-    }
-
-    /// A run set in its font, with the advance of each glyph as the font gives it.
-    const SetText& set(const Run& run, int pixels) {
-        const qint64 key = static_cast<qint64>(pixels) * 4 + static_cast<int>(run.source);
-        auto font = fonts_.find(key);
-        if (font == fonts_.end()) {
-            font = fonts_.insert(key, SizedFont());
-            font->raw = QRawFont::fromFont(fontOf(run.source, pixels));
-        }
-        auto found = font->texts.constFind(run.text);
-        if (found != font->texts.constEnd())
-            return found.value();
-        SetText setText;
-        const QVector<quint32> indexes = font->raw.glyphIndexesForString(run.text);
-        const QVector<QPointF> advances = font->raw.advancesForGlyphIndexes(indexes);
-        QVector<QPointF> positions;
-        positions.reserve(indexes.size());
-        for (const QPointF& advance : advances) {
-            positions.append(QPointF(setText.advance, 0));
-            setText.advance += advance.x();
-        }
-        setText.glyphs.setRawFont(font->raw);
-        setText.glyphs.setGlyphIndexes(indexes);
-        setText.glyphs.setPositions(positions);
-        return font->texts.insert(run.text, setText).value();
-    }
-
-    /// The advance of a run; characters no named font has are left to Qt's own fallback.
-    double advanceOf(const Run& run, int pixels) {
-        if (run.source == GlyphSource::None)
-            return QFontMetricsF(fontOf(run.source, pixels)).horizontalAdvance(run.text);
-        return set(run, pixels).advance;
-    }
-
-    void drawRun(const Run& run, int pixels, const QPointF& at) {
-        if (run.source == GlyphSource::None) {
-            painter_.setFont(fontOf(run.source, pixels));
-            painter_.drawText(at, run.text);
-        } else {
-            painter_.drawGlyphRun(at, set(run, pixels).glyphs);
-        }
-    }
 
     void drawText(const pcad::Text& text) {
         if (text.text.isEmpty())
             return;
         const TextPlacement placement = placeText(text);
-        const int pixels =
-            std::max(1, static_cast<int>(std::lround(placement.emSize * kUnitsPerMm)));
-        const std::vector<Run> runs = runsOf(text.text, choice_);
-        std::vector<double> advances;
+        // The size in whole micrometres, as the sheet's numbers are given.
+        const double emMm = std::max(1.0, std::round(placement.emSize * 1000)) / 1000;
+        placed_.clear();
         double total = 0;
-        for (const Run& run : runs) {
-            advances.push_back(advanceOf(run, pixels));
-            total += advances.back();
+        int font = 0;
+        const QString& chars = text.text;
+        const int n = chars.size();
+        for (int i = 0; i < n; ++i) {
+            uint code = chars.at(i).unicode();
+            if (chars.at(i).isHighSurrogate() && i + 1 < n && chars.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(chars.at(i), chars.at(i + 1));
+                ++i;
+            }
+            Placed glyph;
+            if (code <= 0x20) {
+                // Blanks (and controls, a tab, set as blanks) go with the font they stand in.
+                const CharGlyph& blank = used_[font].blank;
+                glyph = Placed{font, cidOf(blank, ' '), blank.width};
+            } else {
+                const CharGlyph& found = fonts_.glyphOf(code);
+                font = found.font;
+                glyph = Placed{font, cidOf(found, code), found.width};
+            }
+            placed_.push_back(glyph);
+            total += glyph.width;
         }
-        double x = placement.align == TextAlign::Middle ? -total / 2
-                   : placement.align == TextAlign::End  ? -total
-                                                        : 0;
-        const double baseline = placement.baselineDown * kUnitsPerMm;
-        const bool turned = text.rotation != 0 || text.flipped;
-        QPointF origin = device(text.x, text.y);
-        if (turned) {
-            painter_.save();
-            painter_.translate(origin);
-            if (text.rotation != 0)
-                painter_.rotate(-text.rotation);
-            if (text.flipped)
-                painter_.scale(-1, 1);
-            origin = QPointF(0, 0);
+        const double size = emMm * kPointsPerMm;
+        const double advance = total / 1000 * size;
+        const double start = placement.align == TextAlign::Middle ? -advance / 2
+                             : placement.align == TextAlign::End  ? -advance
+                                                                  : 0;
+        const double down = placement.baselineDown * kPointsPerMm;
+        const double radians = text.rotation * kPi / 180;
+        const double flip = text.flipped ? -1 : 1;
+        const double cosine = text.rotation == 0 ? 1 : std::cos(radians);
+        const double sine = text.rotation == 0 ? 0 : std::sin(radians);
+        const double a = cosine * flip, b = sine * flip, c = -sine, d = cosine;
+        const double e = pageX(text.x) + a * start - c * down;
+        const double f = pageY(text.y) + b * start - d * down;
+        const bool upright = text.rotation == 0 && !text.flipped;
+        if (upright) {
+            content_ += "1 0 0 1 ";
+        } else {
+            for (double value : {a, b, c, d}) {
+                appendNumber(content_, value);
+                content_ += ' ';
+            }
         }
-        for (size_t i = 0; i < runs.size(); ++i) {
-            drawRun(runs[i], pixels, origin + QPointF(x, baseline));
-            x += advances[i];
+        appendNumber(content_, e);
+        content_ += ' ';
+        appendNumber(content_, f);
+        content_ += " Tm\n";
+        for (size_t i = 0; i < placed_.size();) {
+            const int runFont = placed_[i].font;
+            if (runFont != currentFont_ || size != currentSize_) {
+                content_ += "/F";
+                appendInt(content_, runFont);
+                content_ += ' ';
+                appendNumber(content_, size);
+                content_ += " Tf\n";
+                currentFont_ = runFont;
+                currentSize_ = size;
+            }
+            // The glyph numbers as a string of two bytes each.
+            run_.clear();
+            run_ += '(';
+            for (; i < placed_.size() && placed_[i].font == runFont; ++i) {
+                const int cid = placed_[i].cid;
+                appendStringByte(run_, static_cast<uchar>(cid >> 8));
+                appendStringByte(run_, static_cast<uchar>(cid & 0xFF));
+            }
+            run_ += ") Tj\n";
+            content_.append(run_.data(), static_cast<int>(run_.size()));
         }
-        if (turned)
-            painter_.restore();
     }
 
-    QPainter& painter_;
-    FontChoice& choice_;
+    /// The subset of a font with its descriptor, widths and map back to the characters.
+    void writeFont(int index) {
+        UsedFont& used = used_[index];
+        const TrueTypeFont& font = fonts_.fonts[index];
+        // Components of composite glyphs go along, numbered after the others.
+        std::vector<quint32> glyphs = used.glyphs;
+        QHash<quint32, int> present;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            present.insert(glyphs[i], static_cast<int>(i));
+        for (size_t i = 0; i < glyphs.size() && glyphs.size() < 65535; ++i) {
+            for (quint32 component : font.componentsOf(glyphs[i])) {
+                if (!present.contains(component)) {
+                    present.insert(component, static_cast<int>(glyphs.size()));
+                    glyphs.push_back(component);
+                }
+            }
+        }
+        const QByteArray program = font.subset(glyphs);
+        // The subset's tag: six capitals drawn from its content, the same for the same glyphs.
+        const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Md5);
+        QByteArray name;
+        for (int i = 0; i < 6; ++i)
+            name += static_cast<char>('A' + static_cast<uchar>(digest[i]) % 26);
+        fontTags_ += name;
+        name += '+' + fonts_.names[index];
+
+        const double scale = 1000.0 / font.unitsPerEm();
+        const int programObject = newObject();
+        beginObject(programObject);
+        const QByteArray packed = deflated(program, 6);
+        out_ += "<< /Length1 ";
+        appendInt(out_, program.size());
+        out_ += " /Length ";
+        appendInt(out_, packed.size());
+        out_ += " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
+
+        QByteArray cidSet((static_cast<int>(glyphs.size()) + 7) / 8, '\0');
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            cidSet[static_cast<int>(i / 8)] = static_cast<char>(
+                static_cast<uchar>(cidSet[static_cast<int>(i / 8)]) | (0x80 >> (i % 8)));
+        const int cidSetObject = newObject();
+        beginObject(cidSetObject);
+        out_ += "<< /Length ";
+        appendInt(out_, cidSet.size());
+        out_ += " >>\nstream\n" + cidSet + "\nendstream\nendobj\n";
+
+        const int descriptor = newObject();
+        beginObject(descriptor);
+        const int* box = font.boundingBox();
+        out_ += "<< /Type /FontDescriptor\n/FontName /" + name + "\n/Flags 4\n/FontBBox [";
+        for (int i = 0; i < 4; ++i) {
+            appendNumber(out_, box[i] * scale);
+            out_ += i < 3 ? " " : "]\n";
+        }
+        out_ += "/ItalicAngle 0\n/Ascent ";
+        appendNumber(out_, font.ascender() * scale);
+        out_ += "\n/Descent ";
+        appendNumber(out_, font.descender() * scale);
+        out_ += "\n/CapHeight ";
+        appendNumber(out_, font.ascender() * scale);
+        out_ += "\n/StemV 80\n/FontFile2 ";
+        reference(programObject);
+        out_ += "\n/CIDSet ";
+        reference(cidSetObject);
+        out_ += "\n>>\nendobj\n";
+
+        const int cidFont = newObject();
+        beginObject(cidFont);
+        out_ += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                " /FontDescriptor ";
+        reference(descriptor);
+        out_ += " /CIDToGIDMap /Identity\n/W [0 [";
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            appendNumber(
+                out_, i < used.widths.size() ? used.widths[i] : font.advanceOf(glyphs[i]) * scale);
+            out_ += (i + 1) % 16 == 0 ? "\n" : " ";
+        }
+        out_ += "]]\n>>\nendobj\n";
+
+        QByteArray map =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        for (size_t from = 1; from < used.codes.size(); from += 100) {
+            const size_t to = std::min(used.codes.size(), from + 100);
+            appendInt(map, static_cast<qint64>(to - from));
+            map += " beginbfchar\n";
+            for (size_t i = from; i < to; ++i) {
+                map += '<';
+                appendHex4(map, static_cast<uint>(i));
+                map += "> <";
+                const uint code = used.codes[i];
+                if (QChar::requiresSurrogates(code)) {
+                    appendHex4(map, QChar::highSurrogate(code));
+                    appendHex4(map, QChar::lowSurrogate(code));
+                } else {
+                    appendHex4(map, code);
+                }
+                map += ">\n";
+            }
+            map += "endbfchar\n";
+        }
+        map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        const int toUnicode = newObject();
+        beginObject(toUnicode);
+        const QByteArray packedMap = deflated(map, 6);
+        out_ += "<< /Length ";
+        appendInt(out_, packedMap.size());
+        out_ += " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n";
+
+        used.object = newObject();
+        beginObject(used.object);
+        out_ += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                " /Encoding /Identity-H /DescendantFonts [";
+        reference(cidFont);
+        out_ += "] /ToUnicode ";
+        reference(toUnicode);
+        out_ += " >>\nendobj\n";
+    }
+
+    PdfFonts::Data& fonts_;
+    QByteArray out_;
+    std::vector<qint64> offsets_{0};  // object 0 is the free list's head
+    std::vector<int> pages_;
+    int pagesObject_ = newObject();
+    int resourcesObject_ = newObject();
+    UsedFont used_[kFonts];
+    std::vector<LineForm> lineForms_;
+    QByteArray fontTags_;
+    const std::vector<pcad::Line>* previousLines_ = nullptr;
+    Box previousPaper_;
+    QByteArray content_;
+    std::vector<Placed> placed_;
+    std::string run_;
     Box paper_;
-    QHash<qint64, SizedFont> fonts_;
+    double pageWidth_ = 0, pageHeight_ = 0;
+    int currentFont_ = -1;
+    double currentSize_ = -1;
 };
 
 }  // namespace
@@ -295,33 +905,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         previousHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-/// The trailer's file identifier, made from the file's content without its dates instead of
-/// at random, so that two runs on the same input differ only in their creation time.
-void setContentIdentifier(QByteArray& pdf) {
-    QByteArray content = pdf;
-    const struct {
-        const char* key;
-        int length;
-    } dates[] = {{"/CreationDate (D:", 15}, {"xmp:CreateDate=\"", 20}, {"xmp:ModifyDate=\"", 20}};
-    for (const auto& date : dates) {
-        const int at = content.indexOf(date.key);
-        if (at >= 0)
-            content.replace(at + static_cast<int>(qstrlen(date.key)), date.length,
-                            QByteArray(date.length, '0'));
-    }
-    const int trailer = pdf.lastIndexOf("/ID [ <");
-    if (trailer < 0)
-        return;
-    const QByteArray id =
-        QCryptographicHash::hash(content.left(trailer), QCryptographicHash::Md5).toHex();
-    const int first = trailer + 7;
-    const int second = pdf.indexOf('<', first) + 1;
-    if (second <= 0 || pdf.size() < second + id.size())
-        return;
-    pdf.replace(first, id.size(), id);
-    pdf.replace(second, id.size(), id);
 }
 
 }  // namespace
@@ -348,10 +931,10 @@ PdfContext::~PdfContext() {
     previousHandler = nullptr;
 }
 
-bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray& pdf,
-              QString& error) {
+bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& fonts,
+              QByteArray& pdf, QString& error) {
     pdf.clear();
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!fonts.data().valid) {
         error = QStringLiteral("no drawing context for PDF (needs a GUI application object)");
         return false;
     }
@@ -359,38 +942,17 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray&
         error = QStringLiteral("no sheet to print");
         return false;
     }
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setTitle(info.title);
-    writer.setCreator(info.creator);
-    writer.setResolution(kResolution);
-    std::vector<Box> papers;
+    PdfFile file(fonts.data());
     for (const pcad::Sheet& sheet : schematic.sheets)
-        papers.push_back(frameOf(sheet, schematic).paper);
-    writer.setPageLayout(pageLayoutOf(papers.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = QStringLiteral("cannot start the PDF");
-        return false;
-    }
-    FontChoice choice;
-    SheetPainter sheetPainter(painter, choice);
-    for (size_t i = 0; i < schematic.sheets.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(pageLayoutOf(papers[i]));
-            writer.newPage();
-        }
-        sheetPainter.draw(schematic.sheets[i], papers[i]);
-    }
-    if (!painter.end()) {
-        error = QStringLiteral("cannot finish the PDF");
-        return false;
-    }
-    buffer.close();
-    setContentIdentifier(pdf);
+        file.addPage(sheet, frameOf(sheet, schematic).paper);
+    pdf = file.finish(info);
     return true;
+}
+
+bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray& pdf,
+              QString& error) {
+    PdfFonts fonts;
+    return writePdf(schematic, info, fonts, pdf, error);
 }
 
 GlyphSource glyphSourceOf(uint code) {

@@ -46,8 +46,30 @@ class PdfContext {
     std::unique_ptr<QGuiApplication> application_;
 };
 
-/// Draws the sheets of a schematic into `pdf`. False, with a one-line reason in `error`, when
-/// there is nothing to draw on (no PdfContext) or the schematic has no sheet.
+/// The lettering the PDFs of a run share: the drawing font and its fallback, read once, and
+/// for every character met so far the font and glyph that draw it and its advance. Made while
+/// a PdfContext lives; each PDF takes from it the subsets of the glyphs it uses.
+class PdfFonts {
+  public:
+    PdfFonts();
+    ~PdfFonts();
+    PdfFonts(const PdfFonts&) = delete;
+    PdfFonts& operator=(const PdfFonts&) = delete;
+
+    struct Data;
+    Data& data() { return *data_; }
+
+  private:
+    std::unique_ptr<Data> data_;
+};
+
+/// Draws the sheets of a schematic into `pdf`, taking the lettering from `fonts`. False, with a
+/// one-line reason in `error`, when there is nothing to draw with (no PdfContext when the
+/// fonts were made) or the schematic has no sheet.
+bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& fonts,
+              QByteArray& pdf, QString& error);
+
+/// The same with lettering of its own (for one file).
 bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray& pdf,
               QString& error);
 
