@@ -59,21 +59,27 @@ void print(FILE* to, const QString& text) {
 }
 
 /// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
-/// printed to standard error as "stage-time NAME SECONDS"; otherwise it does nothing.
+/// printed to standard error as "stage-time NAME SECONDS LOG_BYTES", the last being the size of
+/// the run log when the stage ended (what the stage wrote to it is the difference); otherwise
+/// it does nothing.
 class StageClock {
   public:
-    explicit StageClock(bool enabled) : enabled_(enabled) { timer_.start(); }
+    StageClock(bool enabled, const QFileDevice& log) : enabled_(enabled), log_(log) {
+        timer_.start();
+    }
     /// Prints the time since the previous stage ended, under the stage's name.
     void stageDone(const char* name) {
         if (!enabled_)
             return;
         const qint64 now = timer_.nsecsElapsed();
-        std::fprintf(stderr, "stage-time %s %.6f\n", name, (now - last_) / 1e9);
+        std::fprintf(stderr, "stage-time %s %.6f %lld\n", name, (now - last_) / 1e9,
+                     static_cast<long long>(log_.size()));
         last_ = now;
     }
 
   private:
     bool enabled_;
+    const QFileDevice& log_;
     QElapsedTimer timer_;
     qint64 last_ = 0;
 };
@@ -240,8 +246,7 @@ struct RunPaths {
 
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions& options,
-                       bool stageTimes) {
-    StageClock clock(stageTimes);
+                       StageClock& clock) {
     StagesResult result;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
@@ -317,7 +322,8 @@ int runProject(const RunOptions& options) {
     });
     DocumentOptions documents;
     documents.pdf = options.pdf;
-    const StagesResult stages = runStages(log, paths, documents, options.stageTimes);
+    StageClock clock(options.stageTimes, logFile);
+    const StagesResult stages = runStages(log, paths, documents, clock);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();
