@@ -71,8 +71,39 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
-AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix)
-    : path_(path), failingSuffix_(failingSuffix) {}
+CommitBatch::~CommitBatch() {
+    for (const Waiting& file : waiting_)
+        QFile::remove(file.temporary);
+}
+
+void CommitBatch::add(const QString& temporary, const QString& target) {
+    waiting_.push_back({temporary, target});
+}
+
+QStringList CommitBatch::commitAll() {
+    // All syncs first: the writing started when each file was closed, so most of it is done.
+    std::vector<bool> synced;
+    synced.reserve(waiting_.size());
+    for (const Waiting& file : waiting_)
+        synced.push_back(platform::syncFile(file.temporary));
+    QStringList failed;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        const Waiting& file = waiting_[i];
+        // The replacement keeps the earlier file's permissions.
+        const QFileInfo target(file.target);
+        if (synced[i] && target.exists())
+            QFile::setPermissions(file.temporary, target.permissions());
+        if (!synced[i] || !platform::replaceFile(file.temporary, file.target)) {
+            QFile::remove(file.temporary);
+            failed << file.target;
+        }
+    }
+    waiting_.clear();
+    return failed;
+}
+
+AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix, CommitBatch* batch)
+    : path_(path), failingSuffix_(failingSuffix), batch_(batch) {}
 
 AtomicFile::~AtomicFile() {
     cancel();
@@ -90,9 +121,10 @@ bool AtomicFile::open() {
         temporary_.setFileName(name);
         if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             failed_ = false;
-            // The replacement keeps the earlier file's permissions.
+            // The replacement keeps the earlier file's permissions (a batch sets them when it
+            // commits, after reopening the file to sync it).
             const QFileInfo target(path_);
-            if (target.exists())
+            if (!batch_ && target.exists())
                 QFile::setPermissions(name, target.permissions());
             return true;
         }
@@ -116,11 +148,17 @@ bool AtomicFile::commit() {
     // Test-only fault injection: fails like a failed write (works also as root).
     if (!failingSuffix_.isEmpty() && path_.endsWith(failingSuffix_))
         failed_ = true;
-    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError &&
-              platform::syncFile(temporary_);
+    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError;
+    if (batch_)
+        platform::startWriteback(temporary_);
+    else
+        ok = ok && platform::syncFile(temporary_);
     temporary_.close();
-    ok = ok && temporary_.error() == QFileDevice::NoError &&
-         platform::replaceFile(temporary_.fileName(), path_);
+    ok = ok && temporary_.error() == QFileDevice::NoError;
+    if (ok && batch_)
+        batch_->add(temporary_.fileName(), path_);
+    else if (ok)
+        ok = platform::replaceFile(temporary_.fileName(), path_);
     if (!ok)
         QFile::remove(temporary_.fileName());
     temporary_.setFileName(QString());

@@ -245,8 +245,12 @@ struct RunPaths {
 };
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions& options,
+StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions options,
                        StageClock& clock) {
+    // Every document is synced to disk and put in place at the end, together: the disk writes
+    // the documents while the later ones are made, and until then every target is as it was.
+    files::CommitBatch commits;
+    options.commits = &commits;
     StagesResult result;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
@@ -283,6 +287,12 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions
     clock.stageDone("purchased-text-lists");
     checkSimilarity(log, purchased);
     clock.stageDone("similarity");
+    for (const QString& target : commits.commitAll()) {
+        log.error(QString::fromUtf8("Не могу записать \"") + target +
+                  QString::fromUtf8("\" файл;"));
+        complete = false;
+    }
+    clock.stageDone("sync");
     result.complete = complete;
     return result;
 }

@@ -267,11 +267,11 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
 /// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
 /// from the document's bytes by the sheet reader, replacing an earlier one atomically.
 bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
-              const QString& failingSuffix) {
+              const QString& failingSuffix, files::CommitBatch* commits) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix);
+    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix, commits);
     if (!output.open()) {
         log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
                   QString::fromUtf8("\" файл;"));
@@ -355,7 +355,8 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
 
-    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_);
+    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_,
+                             options_.commits);
     if (!output.open()) {
         log_.error(QString::fromUtf8("Не могу создать \"") + outputPath_ +
                    cannotCreateEnding(canvasName_));
@@ -383,7 +384,7 @@ bool SchematicEmitter::write() {
     log_.line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
     log_.line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
     if (written && options_.pdf)
-        return writePdf(log_, document, outputPath_, failingSuffix_) && complete;
+        return writePdf(log_, document, outputPath_, failingSuffix_, options_.commits) && complete;
     return written && complete;
 }
 

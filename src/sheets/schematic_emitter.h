@@ -7,10 +7,17 @@ namespace bom2eskd {
 
 class RunLog;
 
+namespace files {
+class CommitBatch;
+}
+
 /// How a run writes its sheet documents.
 struct DocumentOptions {
     /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
     bool pdf = false;
+    /// Where the documents' sync to disk and rename into place wait for the end of the run
+    /// (none: each document is put in place as soon as it is written).
+    files::CommitBatch* commits = nullptr;
 };
 
 /// The output machinery of one sheet document: text and line records, per-sheet text
