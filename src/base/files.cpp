@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 #include "base/platform.h"
 
 namespace bom2eskd {
@@ -17,20 +19,31 @@ bool readTextFile(const QString& path, QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        content.clear();
         return false;
-    // Text mode: CR LF becomes LF; a CR not followed by LF is kept.
-    const char* data = raw.constData();
-    const int size = raw.size();
-    content.resize(size);
-    char* out = content.data();
-    for (int i = 0; i < size; ++i) {
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            continue;
-        *out++ = data[i];
     }
-    content.resize(static_cast<int>(out - content.constData()));
+    // Text mode: CR LF becomes LF; a CR not followed by LF is kept. In place, moving the bytes
+    // between two CRs in one go.
+    char* out = content.data();
+    const char* in = out;
+    const char* const end = in + content.size();
+    while (in < end) {
+        const char* cr = static_cast<const char*>(std::memchr(in, '\r', end - in));
+        const char* const stop = cr ? cr : end;
+        if (out != in)
+            std::memmove(out, in, stop - in);
+        out += stop - in;
+        in = stop;
+        if (in == end)
+            break;
+        if (in + 1 < end && in[1] == '\n')
+            ++in;  // the CR of a CR LF is dropped; the LF is copied with the next bytes
+        else
+            *out++ = *in++;
+    }
+    content.truncate(static_cast<int>(out - content.constData()));
     return true;
 }
 

@@ -80,6 +80,8 @@ bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
     encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
+    document.elements.reserve(document.elements.size() + static_cast<size_t>(content.count('\n')) +
+                              1);
     QByteArray bytes;
     while (reader.next(bytes)) {
         Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);

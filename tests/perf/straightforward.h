@@ -18,6 +18,17 @@ using namespace bom2eskd;
 
 namespace straightforward {
 
+/// Text mode byte by byte: every CR that an LF follows is dropped, every other byte kept.
+inline QByteArray textMode(const QByteArray& raw) {
+    QByteArray content;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        content += raw[i];
+    }
+    return content;
+}
+
 /// Reads one report line into an element as the report reader does, by whole-text operations:
 /// the quotes and line end removed from a copy, the fields cut out of it one after another.
 inline Element readElement(const QString& line, const QString& blockDecimalNumber, BomFormat format,
