@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 #include "base/platform.h"
 
 namespace bom2eskd {
@@ -17,20 +19,31 @@ bool readTextFile(const QString& path, QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        content.clear();
         return false;
-    // Text mode: CR LF becomes LF; a CR not followed by LF is kept.
-    const char* data = raw.constData();
-    const int size = raw.size();
-    content.resize(size);
-    char* out = content.data();
-    for (int i = 0; i < size; ++i) {
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            continue;
-        *out++ = data[i];
     }
-    content.resize(static_cast<int>(out - content.constData()));
+    // Text mode: CR LF becomes LF; a CR not followed by LF is kept. In place, moving the bytes
+    // between two CRs in one go.
+    char* out = content.data();
+    const char* in = out;
+    const char* const end = in + content.size();
+    while (in < end) {
+        const char* cr = static_cast<const char*>(std::memchr(in, '\r', end - in));
+        const char* const stop = cr ? cr : end;
+        if (out != in)
+            std::memmove(out, in, stop - in);
+        out += stop - in;
+        in = stop;
+        if (in == end)
+            break;
+        if (in + 1 < end && in[1] == '\n')
+            ++in;  // the CR of a CR LF is dropped; the LF is copied with the next bytes
+        else
+            *out++ = *in++;
+    }
+    content.truncate(static_cast<int>(out - content.constData()));
     return true;
 }
 
@@ -71,8 +84,39 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
-AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix)
-    : path_(path), failingSuffix_(failingSuffix) {}
+CommitBatch::~CommitBatch() {
+    for (const Waiting& file : waiting_)
+        QFile::remove(file.temporary);
+}
+
+void CommitBatch::add(const QString& temporary, const QString& target) {
+    waiting_.push_back({temporary, target});
+}
+
+QStringList CommitBatch::commitAll() {
+    // All syncs first: the writing started when each file was closed, so most of it is done.
+    std::vector<bool> synced;
+    synced.reserve(waiting_.size());
+    for (const Waiting& file : waiting_)
+        synced.push_back(platform::syncFile(file.temporary));
+    QStringList failed;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        const Waiting& file = waiting_[i];
+        // The replacement keeps the earlier file's permissions.
+        const QFileInfo target(file.target);
+        if (synced[i] && target.exists())
+            QFile::setPermissions(file.temporary, target.permissions());
+        if (!synced[i] || !platform::replaceFile(file.temporary, file.target)) {
+            QFile::remove(file.temporary);
+            failed << file.target;
+        }
+    }
+    waiting_.clear();
+    return failed;
+}
+
+AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix, CommitBatch* batch)
+    : path_(path), failingSuffix_(failingSuffix), batch_(batch) {}
 
 AtomicFile::~AtomicFile() {
     cancel();
@@ -90,9 +134,10 @@ bool AtomicFile::open() {
         temporary_.setFileName(name);
         if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             failed_ = false;
-            // The replacement keeps the earlier file's permissions.
+            // The replacement keeps the earlier file's permissions (a batch sets them when it
+            // commits, after reopening the file to sync it).
             const QFileInfo target(path_);
-            if (target.exists())
+            if (!batch_ && target.exists())
                 QFile::setPermissions(name, target.permissions());
             return true;
         }
@@ -116,11 +161,17 @@ bool AtomicFile::commit() {
     // Test-only fault injection: fails like a failed write (works also as root).
     if (!failingSuffix_.isEmpty() && path_.endsWith(failingSuffix_))
         failed_ = true;
-    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError &&
-              platform::syncFile(temporary_);
+    bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError;
+    if (batch_)
+        platform::startWriteback(temporary_);
+    else
+        ok = ok && platform::syncFile(temporary_);
     temporary_.close();
-    ok = ok && temporary_.error() == QFileDevice::NoError &&
-         platform::replaceFile(temporary_.fileName(), path_);
+    ok = ok && temporary_.error() == QFileDevice::NoError;
+    if (ok && batch_)
+        batch_->add(temporary_.fileName(), path_);
+    else if (ok)
+        ok = platform::replaceFile(temporary_.fileName(), path_);
     if (!ok)
         QFile::remove(temporary_.fileName());
     temporary_.setFileName(QString());

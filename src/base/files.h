@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace bom2eskd {
 
@@ -49,14 +52,42 @@ struct OutputFolder {
     QString path(const QString& name) const { return dir + QLatin1Char('/') + name; }
 };
 
+/// Outputs whose last steps are taken together at the end of a run: each was written whole to
+/// its temporary file and closed (the system already writing it to disk), and commitAll() syncs
+/// them all and then renames each over its target, in the order they were written. Until then
+/// every target stays as it was; the disk writes one document while the next is being made.
+class CommitBatch {
+  public:
+    CommitBatch() = default;
+    /// Removes the temporary files not committed; their targets stay as they were.
+    ~CommitBatch();
+    CommitBatch(const CommitBatch&) = delete;
+    CommitBatch& operator=(const CommitBatch&) = delete;
+
+    /// Syncs every waiting file to disk, then renames each over its target. Returns the targets
+    /// that were not replaced (a failed sync or rename; their temporary files are removed).
+    QStringList commitAll();
+
+  private:
+    friend class AtomicFile;
+    struct Waiting {
+        QString temporary;
+        QString target;
+    };
+    void add(const QString& temporary, const QString& target);
+    std::vector<Waiting> waiting_;
+};
+
 /// An output that replaces its target atomically: written to a temporary file beside it and
 /// renamed over the target by commit(). The earlier file stays byte for byte as it was unless
 /// every step succeeded: each write reaches the system unbuffered and is checked, then the
 /// flush, the sync to disk, the close and the rename; a failed step removes the temporary file.
+/// With a commit batch the sync and the rename wait for the batch's commitAll().
 class AtomicFile {
   public:
-    /// `failingSuffix`: see OutputFolder::failingSuffix.
-    AtomicFile(const QString& path, const QString& failingSuffix);
+    /// `failingSuffix`: see OutputFolder::failingSuffix. `batch`: where the last steps wait
+    /// (none: commit() takes them at once).
+    AtomicFile(const QString& path, const QString& failingSuffix, CommitBatch* batch = nullptr);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -65,8 +96,9 @@ class AtomicFile {
     bool open();
     /// Appends bytes; a failure is remembered and reported by commit().
     void write(const QByteArray& bytes);
-    /// Syncs the temporary file and renames it over the target; false when any step since
-    /// open() failed (the temporary file is then removed and the target untouched).
+    /// Syncs the temporary file and renames it over the target, or with a batch closes it and
+    /// leaves these steps to the batch; false when any step since open() failed (the temporary
+    /// file is then removed and the target untouched).
     bool commit();
     /// Drops the temporary file without touching the target.
     void cancel();
@@ -74,6 +106,7 @@ class AtomicFile {
   private:
     QString path_;
     QString failingSuffix_;
+    CommitBatch* batch_;
     QFile temporary_;
     bool failed_ = false;
 };

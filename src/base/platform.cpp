@@ -12,15 +12,15 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#endif
 
 namespace bom2eskd {
-
-#endif
 
 namespace platform {
 
@@ -78,6 +78,27 @@ bool syncFile(QFileDevice& file) {
         return true;
     // EINVAL: the file is of a kind that cannot be synced (nothing to wait for).
     return errno == EINVAL;
+#endif
+}
+
+bool syncFile(const QString& path) {
+    QFile file(path);
+#ifdef Q_OS_WIN
+    // Windows flushes a file's buffers only through a handle that may write.
+    const QIODevice::OpenMode mode = QIODevice::ReadWrite;
+#else
+    const QIODevice::OpenMode mode = QIODevice::ReadOnly;
+#endif
+    return file.open(mode) && syncFile(file);
+}
+
+void startWriteback(QFileDevice& file) {
+#ifdef Q_OS_LINUX
+    const int handle = file.handle();
+    if (handle >= 0)
+        ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file)
 #endif
 }
 

@@ -33,6 +33,13 @@ QString outputFileName(const QString& path);
 /// (a file system that cannot sync this kind of file counts as done).
 bool syncFile(QFileDevice& file);
 
+/// Opens the closed file at `path` again and syncs it as above; false when it cannot.
+bool syncFile(const QString& path);
+
+/// Asks the system to start writing what the open file holds onto the disk, without waiting
+/// for it (where the system offers no such request, nothing is done: the sync does it all).
+void startWriteback(QFileDevice& file);
+
 /// Renames `from` to `to`, replacing a file already there in one step; false when it fails
 /// (both files then stay as they were).
 bool replaceFile(const QString& from, const QString& to);

@@ -59,21 +59,27 @@ void print(FILE* to, const QString& text) {
 }
 
 /// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
-/// printed to standard error as "stage-time NAME SECONDS"; otherwise it does nothing.
+/// printed to standard error as "stage-time NAME SECONDS LOG_BYTES", the last being the size of
+/// the run log when the stage ended (what the stage wrote to it is the difference); otherwise
+/// it does nothing.
 class StageClock {
   public:
-    explicit StageClock(bool enabled) : enabled_(enabled) { timer_.start(); }
+    StageClock(bool enabled, const QFileDevice& log) : enabled_(enabled), log_(log) {
+        timer_.start();
+    }
     /// Prints the time since the previous stage ended, under the stage's name.
     void stageDone(const char* name) {
         if (!enabled_)
             return;
         const qint64 now = timer_.nsecsElapsed();
-        std::fprintf(stderr, "stage-time %s %.6f\n", name, (now - last_) / 1e9);
+        std::fprintf(stderr, "stage-time %s %.6f %lld\n", name, (now - last_) / 1e9,
+                     static_cast<long long>(log_.size()));
         last_ = now;
     }
 
   private:
     bool enabled_;
+    const QFileDevice& log_;
     QElapsedTimer timer_;
     qint64 last_ = 0;
 };
@@ -239,9 +245,12 @@ struct RunPaths {
 };
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions& options,
-                       bool stageTimes) {
-    StageClock clock(stageTimes);
+StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions options,
+                       StageClock& clock) {
+    // Every document is synced to disk and put in place at the end, together: the disk writes
+    // the documents while the later ones are made, and until then every target is as it was.
+    files::CommitBatch commits;
+    options.commits = &commits;
     StagesResult result;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
@@ -278,6 +287,12 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, const DocumentOptions
     clock.stageDone("purchased-text-lists");
     checkSimilarity(log, purchased);
     clock.stageDone("similarity");
+    for (const QString& target : commits.commitAll()) {
+        log.error(QString::fromUtf8("Не могу записать \"") + target +
+                  QString::fromUtf8("\" файл;"));
+        complete = false;
+    }
+    clock.stageDone("sync");
     result.complete = complete;
     return result;
 }
@@ -319,7 +334,8 @@ int runProject(const RunOptions& options) {
     documents.pdf = options.pdf;
     if (options.pdf)
         documents.pdfFonts = std::make_shared<sheets::PdfFonts>();
-    const StagesResult stages = runStages(log, paths, documents, options.stageTimes);
+    StageClock clock(options.stageTimes, logFile);
+    const StagesResult stages = runStages(log, paths, documents, clock);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();

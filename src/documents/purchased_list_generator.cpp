@@ -32,6 +32,7 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       failingSuffix_(out.failingSuffix),
+      commits_(options.commits),
       textListPath_(outPath(out, topDecimalNumber, "ВП.txt")),
       orderListPath_(outPath(out, topDecimalNumber, "ВП_для_заказа.txt")),
       emitter_(log, canvasDir, QStringLiteral("vp_canvas.sch"),
@@ -63,12 +64,12 @@ bool PurchasedListGenerator::writeSheet() {
 
 bool PurchasedListGenerator::writeTextList() {
     return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
-                                  failingSuffix_);
+                                  failingSuffix_, commits_);
 }
 
 bool PurchasedListGenerator::writeOrderList() {
     return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
-                                  failingSuffix_);
+                                  failingSuffix_, commits_);
 }
 
 int PurchasedListGenerator::lowestFreeY() const {

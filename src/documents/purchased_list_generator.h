@@ -100,6 +100,7 @@ class PurchasedListGenerator {
     std::vector<Element>& purchased_;
     QString topDecimalNumber_;
     QString failingSuffix_;
+    files::CommitBatch* commits_;
     QString textListPath_;
     QString orderListPath_;
     SchematicEmitter emitter_;

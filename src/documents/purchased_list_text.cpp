@@ -69,8 +69,8 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
 }
 
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            const QString& failingSuffix) {
-    files::AtomicFile file(platform::outputFileName(path), failingSuffix);
+                            const QString& failingSuffix, files::CommitBatch* commits) {
+    files::AtomicFile file(platform::outputFileName(path), failingSuffix, commits);
     if (!file.open()) {
         log.error(u("Не могу создать \"") + path + u("\" файл;"));
         return false;

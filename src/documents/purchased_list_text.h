@@ -11,6 +11,10 @@ namespace bom2eskd {
 
 class RunLog;
 
+namespace files {
+class CommitBatch;
+}
+
 /// The plain list "ВП.txt": one TAB-separated line per element, Windows-1251, CR LF.
 QByteArray purchasedTextList(const std::vector<Element>& purchased);
 
@@ -20,8 +24,9 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased);
 
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
 /// logged and leaves an earlier file as it was. False when the file was not written whole.
-/// `failingSuffix`: the test fault hook of the run (see files::OutputFolder).
+/// `failingSuffix`: the test fault hook of the run (see files::OutputFolder); `commits`: where
+/// the sync and rename wait (see files::AtomicFile).
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            const QString& failingSuffix);
+                            const QString& failingSuffix, files::CommitBatch* commits);
 
 }  // namespace bom2eskd

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include <utility>
+
 #include "base/cp1251_codec.h"
 #include "base/encoding_check.h"
 #include "base/files.h"
@@ -78,11 +80,13 @@ bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
     encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
+    document.elements.reserve(document.elements.size() + static_cast<size_t>(content.count('\n')) +
+                              1);
     QByteArray bytes;
     while (reader.next(bytes)) {
         Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
         if (element.status == ElementStatus::Accepted)
-            document.elements.push_back(element);
+            document.elements.push_back(std::move(element));
         else
             log.line(u("   Удаляем элемент :  ") + element.toLogText());
     }

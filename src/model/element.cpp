@@ -1,5 +1,8 @@
 #include "model/element.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "base/run_log.h"
 
 namespace bom2eskd {
@@ -19,6 +22,55 @@ void logBadLine(RunLog& log, const char* message, const QString& line) {
 const char* const kReservedLetters[] = {"KT", "REF", "REF_P", "REF_G", "UNUZED"};
 
 const QString kThreeBlanks = QStringLiteral("   ");
+
+/// The most digits of a quint32.
+constexpr int kMaxDigits = 10;
+
+/// A copy of the line without any double quote or LF.
+QString withoutQuotesAndLineEnds(const QString& line) {
+    QString clean(line.size(), Qt::Uninitialized);
+    QChar* out = clean.data();
+    for (const QChar c : line) {
+        if (c != QLatin1Char('"') && c != QLatin1Char('\n'))
+            *out++ = c;
+    }
+    clean.truncate(static_cast<int>(out - clean.constData()));
+    return clean;
+}
+
+/// The text from `first` up to `last`.
+QString text(const QChar* first, const QChar* last) {
+    return QString(first, static_cast<int>(last - first));
+}
+
+/// Decimal digits read as one unsigned 32-bit number, as QString::toUInt() reads them: a
+/// number that does not fit (or no digit at all) reads as 0.
+class Digits {
+  public:
+    void add(QChar digit) {
+        value_ = value_ * 10 + (digit.unicode() - '0');
+        if (value_ > std::numeric_limits<quint32>::max()) {
+            overflow_ = true;
+            value_ = 0;
+        }
+    }
+    quint32 value() const { return overflow_ ? 0 : static_cast<quint32>(value_); }
+
+  private:
+    quint64 value_ = 0;
+    bool overflow_ = false;
+};
+
+/// Appends a number as QString::number() writes it, without a temporary text.
+void appendNumber(QString& text, quint32 number) {
+    char digits[kMaxDigits];
+    int at = kMaxDigits;
+    do {
+        digits[--at] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    text += QLatin1String(digits + at, kMaxDigits - at);
+}
 
 }  // namespace
 
@@ -41,48 +93,52 @@ Element::Element(const QString& line, const QString& blockDecimalNumber, BomForm
         status = ElementStatus::Excluded;
         return;
     }
-    QString clean = line;
-    clean.remove(QLatin1Char('"')).remove(QLatin1Char('\n'));
+    // The line without its double quotes and line end, read in place: each field is copied
+    // once into its member (a million report lines make this the heart of the reading).
+    const QString clean = withoutQuotesAndLineEnds(line);
+    const QChar* const begin = clean.constData();
+    const QChar* const end = begin + clean.size();
 
-    const int size = clean.size();
-    int position = 0;
-    QString digits;
-    for (; position < size && clean[position] != separator; ++position) {
-        const QChar c = clean[position];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    // The designator field: its letters, and its digits read as one number.
+    const QChar* position = begin;
+    while (position < end && *position != separator)
+        ++position;
+    refLetters.reserve(static_cast<int>(position - begin));
+    Digits digits;
+    for (const QChar* c = begin; c < position; ++c) {
+        if (*c >= QLatin1Char('0') && *c <= QLatin1Char('9'))
+            digits.add(*c);
         else
-            refLetters += c;
+            refLetters += *c;
     }
-    if (position == size) {
+    if (position == end) {
         logBadLine(log, "Неожиданное окончание записи (1) : {", line);
         return;
     }
     ++position;
-    if (position == size) {
+    if (position == end) {
         logBadLine(log, "Неожиданное окончание записи (2) : {", line);
         return;
     }
-    const int quantityEnd = clean.indexOf(separator, position);
-    if (quantityEnd < 0) {
+    const QChar* quantityEnd = position;
+    while (quantityEnd < end && *quantityEnd != separator)
+        ++quantityEnd;
+    if (quantityEnd == end) {
         logBadLine(log, "Неожиданное окончание записи (3) : {", line);
         return;
     }
-    const QString quantityText = clean.mid(position, quantityEnd - position);
+    const int quantityAt = static_cast<int>(position - begin);
+    const int quantitySize = static_cast<int>(quantityEnd - position);
 
-    const QString description = clean.mid(quantityEnd + 1);
-    const int firstSlash = description.indexOf(QLatin1Char('\\'));
-    if (firstSlash < 0) {
-        explanation = description;
-    } else {
-        explanation = description.left(firstSlash);
-        const int secondSlash = description.indexOf(QLatin1Char('\\'), firstSlash + 1);
-        if (secondSlash < 0) {
-            name = description.mid(firstSlash + 1);
-        } else {
-            name = description.mid(firstSlash + 1, secondSlash - firstSlash - 1);
-            supplyDocument = description.mid(secondSlash + 1);
-        }
+    // The description: explanation \ name \ supply document (which keeps further backslashes).
+    const QChar* const description = quantityEnd + 1;
+    const QChar* const firstSlash = std::find(description, end, QLatin1Char('\\'));
+    explanation = text(description, firstSlash);
+    if (firstSlash != end) {
+        const QChar* const secondSlash = std::find(firstSlash + 1, end, QLatin1Char('\\'));
+        name = text(firstSlash + 1, secondSlash);
+        if (secondSlash != end)
+            supplyDocument = text(secondSlash + 1, end);
     }
 
     for (const char* reserved : kReservedLetters) {
@@ -93,18 +149,43 @@ Element::Element(const QString& line, const QString& blockDecimalNumber, BomForm
         status = ElementStatus::Excluded;
 
     // A quantity is a signed 32-bit number taken as unsigned: "-1" is 4294967295.
-    quantity = static_cast<quint32>(quantityText.toInt());
-    refNumber = digits.toUInt();
+    quantity = static_cast<quint32>(clean.midRef(quantityAt, quantitySize).toInt());
+    refNumber = digits.value();
 }
 
 QString Element::toLogText() const {
-    return refLetters + QLatin1Char('\t') + name + kThreeBlanks + explanation + kThreeBlanks +
-           supplyDocument + kThreeBlanks + decimalNumber + kThreeBlanks + QString::number(quantity);
+    QString text;
+    text.reserve(refLetters.size() + name.size() + explanation.size() + supplyDocument.size() +
+                 decimalNumber.size() + 1 + 4 * kThreeBlanks.size() + kMaxDigits);
+    text += refLetters;
+    text += QLatin1Char('\t');
+    text += name;
+    text += kThreeBlanks;
+    text += explanation;
+    text += kThreeBlanks;
+    text += supplyDocument;
+    text += kThreeBlanks;
+    text += decimalNumber;
+    text += kThreeBlanks;
+    appendNumber(text, quantity);
+    return text;
 }
 
 QString Element::toListText() const {
-    return refLetters + QString::number(refNumber) + QLatin1Char('\t') + name + kThreeBlanks +
-           explanation + kThreeBlanks + supplyDocument + kThreeBlanks + QString::number(quantity);
+    QString text;
+    text.reserve(refLetters.size() + name.size() + explanation.size() + supplyDocument.size() + 1 +
+                 3 * kThreeBlanks.size() + 2 * kMaxDigits);
+    text += refLetters;
+    appendNumber(text, refNumber);
+    text += QLatin1Char('\t');
+    text += name;
+    text += kThreeBlanks;
+    text += explanation;
+    text += kThreeBlanks;
+    text += supplyDocument;
+    text += kThreeBlanks;
+    appendNumber(text, quantity);
+    return text;
 }
 
 bool sameKindSameBlock(const Element& a, const Element& b) {

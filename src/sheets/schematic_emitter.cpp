@@ -271,7 +271,7 @@ bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPa
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix);
+    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix, options.commits);
     if (!output.open()) {
         log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
                   QString::fromUtf8("\" файл;"));
@@ -358,7 +358,8 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
 
-    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_);
+    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_,
+                             options_.commits);
     if (!output.open()) {
         log_.error(QString::fromUtf8("Не могу создать \"") + outputPath_ +
                    cannotCreateEnding(canvasName_));

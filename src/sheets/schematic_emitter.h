@@ -12,6 +12,10 @@ namespace sheets {
 class PdfFonts;
 }
 
+namespace files {
+class CommitBatch;
+}
+
 /// How a run writes its sheet documents.
 struct DocumentOptions {
     /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
@@ -19,6 +23,9 @@ struct DocumentOptions {
     /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
     /// own when it is not given.
     std::shared_ptr<sheets::PdfFonts> pdfFonts;
+    /// Where the documents' sync to disk and rename into place wait for the end of the run
+    /// (none: each document is put in place as soon as it is written).
+    files::CommitBatch* commits = nullptr;
 };
 
 /// The output machinery of one sheet document: text and line records, per-sheet text

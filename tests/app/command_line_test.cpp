@@ -239,6 +239,7 @@ TEST_F(CommandLine, ErrorLinesReachStandardErrorAsTheyAreWritten) {
         QStringLiteral("stage-time purchased-sheet"),
         QStringLiteral("stage-time purchased-text-lists"),
         QStringLiteral("stage-time similarity"),
+        QStringLiteral("stage-time sync"),
         QStringLiteral("bom2eskd: the run ended with errors: documents are missing or "
                        "incomplete; see ") +
             logPath(),

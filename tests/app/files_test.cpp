@@ -81,6 +81,70 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
     EXPECT_FALSE(output.commit()) << "a second commit has nothing to commit";
 }
 
+TEST(FilesTest, OutputsOfABatchReplaceTheirTargetsTogetherWhenTheBatchCommits) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("first.sch"));
+    const QString second = folder.filePath(QStringLiteral("second.sch"));
+    const QString failing = folder.filePath(QStringLiteral("failing.sch"));
+    for (const QString& target : {first, second, failing})
+        writeFile(target, "earlier");
+    ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
+    const auto write = [](const QString& target, files::CommitBatch& batch) {
+        files::AtomicFile output(target, QStringLiteral("failing.sch"), &batch);
+        EXPECT_TRUE(output.open());
+        output.write("new content");
+        return output.commit();
+    };
+    {
+        files::CommitBatch dropped;
+        EXPECT_TRUE(write(first, dropped));
+        // Never committed: the earlier file stays and the temporary file goes.
+    }
+    EXPECT_EQ(readFile(first), "earlier");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    files::CommitBatch batch;
+    EXPECT_TRUE(write(first, batch));
+    EXPECT_TRUE(write(second, batch));
+    EXPECT_FALSE(write(failing, batch)) << "a failed write is reported at once";
+    for (const QString& target : {first, second, failing})
+        EXPECT_EQ(readFile(target), "earlier") << "replaced before the batch commits";
+    EXPECT_EQ(batch.commitAll(), QStringList());
+    EXPECT_EQ(readFile(first), "new content");
+    EXPECT_EQ(readFile(second), "new content");
+    EXPECT_EQ(readFile(failing), "earlier");
+#ifdef Q_OS_UNIX
+    // The replacement keeps the earlier file's permissions.
+    EXPECT_EQ(QFile::permissions(first),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+#endif
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << "temporary files left behind";
+    EXPECT_EQ(batch.commitAll(), QStringList()) << "a second commit has nothing to commit";
+}
+
+TEST(FilesTest, ABatchReportsTheTargetsItCouldNotReplace) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString kept = folder.filePath(QStringLiteral("kept.sch"));
+    const QString lost = folder.filePath(QStringLiteral("lost.sch"));
+    files::CommitBatch batch;
+    for (const QString& target : {kept, lost}) {
+        files::AtomicFile output(target, QString(), &batch);
+        ASSERT_TRUE(output.open());
+        output.write("content");
+        ASSERT_TRUE(output.commit());
+    }
+    // A folder where the document should go: the rename over it fails.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("lost.sch")));
+    writeFile(lost + QStringLiteral("/inside"), "x");
+    EXPECT_EQ(batch.commitAll(), QStringList{lost});
+    EXPECT_EQ(readFile(kept), "content");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.sch")});
+}
+
 TEST(FilesTest, AnOutputOverADirectoryCannotBeOpened) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -18,6 +18,107 @@ using namespace bom2eskd;
 
 namespace straightforward {
 
+/// Text mode byte by byte: every CR that an LF follows is dropped, every other byte kept.
+inline QByteArray textMode(const QByteArray& raw) {
+    QByteArray content;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        content += raw[i];
+    }
+    return content;
+}
+
+/// Reads one report line into an element as the report reader does, by whole-text operations:
+/// the quotes and line end removed from a copy, the fields cut out of it one after another.
+inline Element readElement(const QString& line, const QString& blockDecimalNumber, BomFormat format,
+                           RunLog& log) {
+    const auto logBadLine = [&](const char* message) {
+        log.error(QString::fromUtf8(message) + line.trimmed() + QLatin1Char('}'));
+    };
+    Element e;
+    QChar separator;
+    if (format == BomFormat::Pcad) {
+        separator = QLatin1Char('@');
+    } else if (format == BomFormat::Ad) {
+        separator = QLatin1Char('\t');
+    } else {
+        logBadLine("Данный тип записи не поддерживается : {");
+        e.status = ElementStatus::Excluded;
+        return e;
+    }
+    e.decimalNumber = blockDecimalNumber;
+    if (!line.contains(QLatin1Char('"'))) {
+        logBadLine("Неверный формат строки : {");
+        e.status = ElementStatus::Excluded;
+        return e;
+    }
+    QString clean = line;
+    clean.remove(QLatin1Char('"')).remove(QLatin1Char('\n'));
+    const int size = clean.size();
+    int position = 0;
+    QString digits;
+    for (; position < size && clean[position] != separator; ++position) {
+        const QChar c = clean[position];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+        else
+            e.refLetters += c;
+    }
+    if (position == size) {
+        logBadLine("Неожиданное окончание записи (1) : {");
+        return e;
+    }
+    ++position;
+    if (position == size) {
+        logBadLine("Неожиданное окончание записи (2) : {");
+        return e;
+    }
+    const int quantityEnd = clean.indexOf(separator, position);
+    if (quantityEnd < 0) {
+        logBadLine("Неожиданное окончание записи (3) : {");
+        return e;
+    }
+    const QString quantityText = clean.mid(position, quantityEnd - position);
+    const QString description = clean.mid(quantityEnd + 1);
+    const int firstSlash = description.indexOf(QLatin1Char('\\'));
+    if (firstSlash < 0) {
+        e.explanation = description;
+    } else {
+        e.explanation = description.left(firstSlash);
+        const int secondSlash = description.indexOf(QLatin1Char('\\'), firstSlash + 1);
+        if (secondSlash < 0) {
+            e.name = description.mid(firstSlash + 1);
+        } else {
+            e.name = description.mid(firstSlash + 1, secondSlash - firstSlash - 1);
+            e.supplyDocument = description.mid(secondSlash + 1);
+        }
+    }
+    for (const char* reserved : {"KT", "REF", "REF_P", "REF_G", "UNUZED"}) {
+        if (e.refLetters.contains(QLatin1String(reserved)))
+            e.status = ElementStatus::Excluded;
+    }
+    if (e.refLetters.isEmpty())
+        e.status = ElementStatus::Excluded;
+    e.quantity = static_cast<quint32>(quantityText.toInt());
+    e.refNumber = digits.toUInt();
+    return e;
+}
+
+/// The log text of an element, from whole texts joined by +.
+inline QString logText(const Element& e) {
+    const QString blanks = QStringLiteral("   ");
+    return e.refLetters + QLatin1Char('\t') + e.name + blanks + e.explanation + blanks +
+           e.supplyDocument + blanks + e.decimalNumber + blanks + QString::number(e.quantity);
+}
+
+/// The listing text of an element, from whole texts joined by +.
+inline QString listText(const Element& e) {
+    const QString blanks = QStringLiteral("   ");
+    return e.refLetters + QString::number(e.refNumber) + QLatin1Char('\t') + e.name + blanks +
+           e.explanation + blanks + e.supplyDocument + blanks + QString::number(e.quantity);
+}
+
 /// Sorts the elements themselves by designator letters.
 inline void sortByLetters(std::vector<Element>& purchased) {
     std::sort(purchased.begin(), purchased.end());

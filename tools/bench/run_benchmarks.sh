@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks bom2eskd: sets up a fresh Debian machine (as root), builds Release, generates
-# synthetic projects of 10k, 100k and 1M report lines and prints wall time, peak memory, stage
-# times and the I/O floor of each, then the similarity check alone.
-#   tools/bench/run_benchmarks.sh [--runs N] [--sizes 10k,100k,1m]
+# synthetic projects of 10k, 100k and 1M report lines and prints for each the total time, the
+# I/O floor and their ratio, every stage's time beside the floor of its own bytes, the peak
+# memory and the load average around the runs; then the similarity check alone. It says at the
+# start how long it takes (about 5 minutes with the defaults on a quiet 2-core machine).
+#   tools/bench/run_benchmarks.sh [--runs N] [--sizes 10k,100k,1m] [--pdf-sizes 10k]
 # Environment: BUILD_DIR (default build-bench), BENCH_DIR (default BUILD_DIR/projects; the
 # projects are kept there and reused). Needs about 2 GB of disk for the 1M project's outputs.
 set -euo pipefail

@@ -1,0 +1,92 @@
+// The report reader's one-pass reading of a line gives exactly the element and the log lines
+// of the straightforward reading by whole-text operations, and the element's log and listing
+// texts are those built from whole texts: on a table of awkward lines and on many random ones.
+
+#include <gtest/gtest.h>
+
+#include "model/element.h"
+#include "random_elements.h"
+#include "straightforward.h"
+#include "test_support.h"
+
+using namespace bom2eskd;
+
+namespace {
+
+/// Reads the line both ways in each format and compares the elements, their texts and the logs.
+void expectSameReading(const QString& line) {
+    for (const BomFormat format : {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported}) {
+        SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", line \"" +
+                     line.toStdString() + "\"");
+        LogCapture fastLog;
+        LogCapture plainLog;
+        const QString block = QString::fromUtf8("АБВГ.468000.001");
+        const Element fast(line, block, format, fastLog);
+        const Element plain = straightforward::readElement(line, block, format, plainLog);
+        ASSERT_EQ(describe(fast), describe(plain));
+        ASSERT_EQ(fastLog.text(), plainLog.text());
+        ASSERT_EQ(fast.toLogText(), straightforward::logText(plain));
+        ASSERT_EQ(fast.toListText(), straightforward::listText(plain));
+    }
+}
+
+TEST(ReportLine, AwkwardLinesReadAsTheStraightforwardReadingReadsThem) {
+    const char* const lines[] = {
+        "",
+        "\n",
+        "no quote at all\n",
+        "\"\"",
+        "\"C12\"@\"1\"@\"\\К10-17б-Н90-0,1 мкФ\\ОЖО.460.107ТУ\"\n",
+        "\"C12\"\t\"1\"\t\"\\К10-17б\\ОЖО.460.107ТУ\"\n",
+        "\"C12\"@\"2\"@\"объяснение\\имя\\документ\\ещё\\и ещё\"",
+        "\"C12\"@\"2\"@\"только объяснение\"",
+        "\"C12\"@\"2\"@\"объяснение\\имя\"",
+        "\"C12\"@\"2\"@\"\"",
+        "\"C12\"@\"2\"@",
+        "\"C12\"@\"2\"",
+        "\"C12\"@",
+        "\"C12\"",
+        "\"@\"",
+        "\"1\"@\"1\"@\"\\x\\y\"",
+        "\"KT3\"@\"1\"@\"\\x\\y\"",
+        "\"XREF_P2\"@\"1\"@\"\\x\\y\"",
+        "\"UNUZED9\"@\"1\"@\"\\x\\y\"",
+        "\"C1R2D3\"@\"1\"@\"\\x\\y\"",
+        "\"C4294967295\"@\"-1\"@\"\\x\\y\"",
+        "\"C4294967296\"@\"2147483648\"@\"\\x\\y\"",
+        "\"C00000000000000000007\"@\" 12 \"@\"\\x\\y\"",
+        "\"C99999999999999999999999\"@\"+3\"@\"\\x\\y\"",
+        "\"C1\"@\"1x\"@\"\\x\\y\"",
+        "\"C1\"@\"\"@\"\\x\\y\"",
+        "\"C 1\"@\"1\"@\"\\x\\y\"\r\n",
+        "\"C1\"@\"1\"@\"\\\\\"",
+        "\"C\"1\"@\"1\"@\"\\x\n\\y\"",
+        "   \"C1\"@\"1\"@\"\\x\\y\"   \n",
+    };
+    for (const char* line : lines)
+        expectSameReading(QString::fromUtf8(line));
+}
+
+TEST(ReportLine, RandomLinesReadAsTheStraightforwardReadingReadsThem) {
+    // Pieces of report lines, separators and quotes among them, joined at random.
+    const QStringList pieces = {
+        QStringLiteral("\""),   QStringLiteral("@"),          QStringLiteral("\t"),
+        QStringLiteral("\\"),   QStringLiteral("\n"),         QStringLiteral("C"),
+        QStringLiteral("KT"),   QStringLiteral("REF"),        QStringLiteral("1"),
+        QStringLiteral("0"),    QStringLiteral("99"),         QStringLiteral("-"),
+        QStringLiteral(" "),    QStringLiteral("4294967295"), QString::fromUtf8("К10"),
+        QString::fromUtf8("±"), QString::fromUtf8("ТУ"),
+    };
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        RandomElements random(seed);
+        expectSameReading(random.text(pieces, 24));
+        // A line of the report's shape whose fields are drawn from the same pieces.
+        const QString separator = seed % 2 ? QStringLiteral("\"@\"") : QStringLiteral("\"\t\"");
+        expectSameReading(QLatin1Char('"') + random.text(pieces, 3) + separator +
+                          random.text(pieces, 2) + separator + random.text(pieces, 4) +
+                          QLatin1Char('\\') + random.text(pieces, 4) + QLatin1Char('\\') +
+                          random.text(pieces, 3) + QStringLiteral("\"\n"));
+    }
+}
+
+}  // namespace
