@@ -13,13 +13,14 @@ say() { echo "windows: $*" >&2; }
 qt=$(bash "$root/scripts/windows-qt.sh" "$@" | tail -n 1) || {
     status=$?
     if [ "$status" = 3 ]; then
-        say "skipped: the Windows Qt is not cached on this machine (scripts/windows.sh builds it)"
+        say "SKIPPED: the Windows Qt is not cached on this machine; scripts/windows.sh without"
+        say "--cached-only builds it once (about 90 minutes on two cores)"
         exit 0
     fi
     exit "$status"
 }
-bash "$root/scripts/setup.sh" cmake make libgtest-dev wine wine64 locales zip fonts-osifont \
-    fonts-dejavu-core
+bash "$root/scripts/setup.sh" cmake make ccache libgtest-dev wine wine64 locales zip \
+    fonts-osifont fonts-dejavu-core
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/bom2eskd
 export PATH=$cache/mingw64-posix/bin:$PATH
@@ -61,12 +62,20 @@ cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejav
 export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")" QT_QPA_FONTDIR="$(winepath -w "$build/fonts")"
 
-say "building bom2eskd for Windows in $build"
+# A compiler cache in the machine's cache folder: a fresh clone compiles only what changed since
+# any earlier build on this machine. Paths under the clone are hashed relative to it, so that
+# clones in other folders share the objects; the benchmark tools are left out.
+export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$root CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-3G}
+ccache --zero-stats >/dev/null
+say "building bom2eskd for Windows in $build (compiler cache $CCACHE_DIR)"
 t0=$(date +%s)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" -DBOM2ESKD_BENCH=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j"$(nproc)"
-say "built in $(( $(date +%s) - t0 )) s"
+say "built in $(( $(date +%s) - t0 )) s; compiler cache: $(ccache --print-stats |
+    awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+                 $1 == "cache_miss" { misses = $2 } END { print hits + 0 " hits, " misses + 0 " misses" }')"
 
 # The folder a user unpacks: programs, the DLLs they load, the canvases, the README.
 version=$(sed -n 's/^project(bom2eskd VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
