@@ -104,7 +104,13 @@ cp "$root/README.md" "$package/"
 (cd "$build/package" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
 say "package: $package and $build/package/$name.zip"
 
-# The tests under Wine.
+# The tests under Wine: one CTest test per test program (a start under Wine costs; CTest
+# starts the slowest of its last run first); then the counts of the GoogleTest cases.
 t0=$(date +%s)
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-say "tests under Wine in $(( $(date +%s) - t0 )) s; all done in $(( $(date +%s) - started )) s"
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
+log=$build/Testing/Temporary/LastTest.log
+count() { grep -aE "^\[ +$1 +\] [0-9]+ tests?[,.]" "$log" | awk '{ n += $4 } END { print n + 0 }'; }
+say "tests under Wine in $(( $(date +%s) - t0 )) s: $(count PASSED) passed, $(count SKIPPED) skipped," \
+    "$(count FAILED) failed; all done in $(( $(date +%s) - started )) s"
+exit "$status"
