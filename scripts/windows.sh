@@ -54,13 +54,20 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot -i >/dev/null 2>&1 || true
     wineserver -w
 fi
-# Programs of the build tree find the DLLs, the platform plugin and the fonts there.
+# Programs of the build tree find the DLLs on WINEPATH; the platform plugin and the fonts (Qt's
+# offscreen platform on Windows reads them from fonts/ in its library folder, not from
+# QT_QPA_FONTDIR) through a qt.conf beside each program: the library folder is the build
+# folder, whose fonts/ holds them.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-mkdir -p "$build/fonts"
+mkdir -p "$build/fonts" "$build/tools" "$build/tests"
 cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
     "$build/fonts/"
 export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
-export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")" QT_QPA_FONTDIR="$(winepath -w "$build/fonts")"
+for folder in "$build" "$build/tools" "$build/tests"; do
+    printf '[Paths]\r\nPrefix = %s\r\nLibraries = .\r\nPlugins = %s\r\n' \
+        "$(winepath -w "$build" | tr '\\' /)" "$(winepath -w "$qt/plugins" | tr '\\' /)" \
+        >"$folder/qt.conf"
+done
 
 # A compiler cache in the machine's cache folder: a fresh clone compiles only what changed since
 # any earlier build on this machine. Paths under the clone are hashed relative to it, so that

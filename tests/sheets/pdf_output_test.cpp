@@ -159,6 +159,12 @@ TEST_F(PdfRun, EveryDocumentGetsAPdfBesideItAndTheRunLogSaysSo) {
     for (const QString& name : documents)
         expected << QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
     EXPECT_EQ(pdfs, expected);
+    // Each draws its texts in osifont, embedded (also where poppler cannot look: on Windows).
+    for (const QString& name : pdfs) {
+        const QByteArray pdf = readFile(out() + QLatin1Char('/') + name);
+        EXPECT_TRUE(pdf.contains("/BaseFont /osifont") && pdf.contains("/FontFile2"))
+            << name.toStdString();
+    }
 
     // The documents and lists are the reviewed ones of a run without --pdf, byte for byte.
     const QString expectedDir = sourceDir() + u("/tests/e2e/demo_expected/");
