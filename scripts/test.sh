@@ -2,7 +2,9 @@
 # Sets up a fresh Debian machine, builds bom2eskd with its tests and runs the whole suite twice:
 # in a release build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Between the two it builds the Debian package from the release build and runs the installed
-# program (scripts/package_test.sh).
+# program (scripts/package_test.sh). Last, where this machine has the Windows Qt in its cache,
+# the Windows build and its test suite under Wine (scripts/windows.sh --cached-only); without
+# the cache that step says it is skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # dpkg-dev and file: cpack finds the package's library dependencies with dpkg-shlibdeps.
@@ -28,3 +30,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build-test-asan" --output-on-failure -j"$jobs"
+
+echo "== Windows: cross build, package and the test suite under Wine (needs the cached Windows Qt)"
+bash "$root/scripts/windows.sh" --cached-only

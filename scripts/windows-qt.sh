@@ -6,6 +6,13 @@
 # built Qt is in as its last line. Needs root for the apt packages and the deb-src entry.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/bom2eskd
+# Without any Windows Qt in the cache, --cached-only has nothing to look up: it stops before
+# installing anything.
+if [ "${1:-}" = "--cached-only" ] && ! compgen -G "$cache/qt-*-mingw64-*/.complete" >/dev/null; then
+    echo "No Qt for Windows in the cache ($cache)" >&2
+    exit 3
+fi
 
 bash "$root/scripts/setup.sh" ca-certificates dpkg-dev xz-utils make g++ g++-mingw-w64-x86-64 \
     python3 perl
@@ -36,7 +43,6 @@ options=(-xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre)
 toolchain=posix   # MinGW-w64 with POSIX threads: std::thread and friends work
 key=$(printf '%s\n' "$version" "$toolchain" "${options[@]}" | sha256sum | cut -c1-12)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/bom2eskd
 prefix=$cache/qt-$version-mingw64-$key
 if [ -f "$prefix/.complete" ]; then
     echo "Qt $version for Windows: cached in $prefix" >&2

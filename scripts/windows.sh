@@ -13,13 +13,14 @@ say() { echo "windows: $*" >&2; }
 qt=$(bash "$root/scripts/windows-qt.sh" "$@" | tail -n 1) || {
     status=$?
     if [ "$status" = 3 ]; then
-        say "skipped: the Windows Qt is not cached on this machine (scripts/windows.sh builds it)"
+        say "SKIPPED: the Windows Qt is not cached on this machine; scripts/windows.sh without"
+        say "--cached-only builds it once (about 90 minutes on two cores)"
         exit 0
     fi
     exit "$status"
 }
-bash "$root/scripts/setup.sh" cmake make libgtest-dev wine wine64 locales zip fonts-osifont \
-    fonts-dejavu-core
+bash "$root/scripts/setup.sh" cmake make ccache libgtest-dev wine wine64 locales zip \
+    fonts-osifont fonts-dejavu-core
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/bom2eskd
 export PATH=$cache/mingw64-posix/bin:$PATH
@@ -53,20 +54,35 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot -i >/dev/null 2>&1 || true
     wineserver -w
 fi
-# Programs of the build tree find the DLLs, the platform plugin and the fonts there.
+# Programs of the build tree find the DLLs on WINEPATH; the platform plugin and the fonts (Qt's
+# offscreen platform on Windows reads them from fonts/ in its library folder, not from
+# QT_QPA_FONTDIR) through a qt.conf beside each program: the library folder is the build
+# folder, whose fonts/ holds them.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-mkdir -p "$build/fonts"
+mkdir -p "$build/fonts" "$build/tools" "$build/tests"
 cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
     "$build/fonts/"
 export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
-export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")" QT_QPA_FONTDIR="$(winepath -w "$build/fonts")"
+for folder in "$build" "$build/tools" "$build/tests"; do
+    printf '[Paths]\r\nPrefix = %s\r\nLibraries = .\r\nPlugins = %s\r\n' \
+        "$(winepath -w "$build" | tr '\\' /)" "$(winepath -w "$qt/plugins" | tr '\\' /)" \
+        >"$folder/qt.conf"
+done
 
-say "building bom2eskd for Windows in $build"
+# A compiler cache in the machine's cache folder: a fresh clone compiles only what changed since
+# any earlier build on this machine. Paths under the clone are hashed relative to it, so that
+# clones in other folders share the objects; the benchmark tools are left out.
+export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$root CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-3G}
+ccache --zero-stats >/dev/null
+say "building bom2eskd for Windows in $build (compiler cache $CCACHE_DIR)"
 t0=$(date +%s)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" -DBOM2ESKD_BENCH=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j"$(nproc)"
-say "built in $(( $(date +%s) - t0 )) s"
+say "built in $(( $(date +%s) - t0 )) s; compiler cache: $(ccache --print-stats |
+    awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+                 $1 == "cache_miss" { misses = $2 } END { print hits + 0 " hits, " misses + 0 " misses" }')"
 
 # The folder a user unpacks: programs, the DLLs they load, the canvases, the README.
 version=$(sed -n 's/^project(bom2eskd VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -95,7 +111,13 @@ cp "$root/README.md" "$package/"
 (cd "$build/package" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
 say "package: $package and $build/package/$name.zip"
 
-# The tests under Wine.
+# The tests under Wine: one CTest test per test program (a start under Wine costs; CTest
+# starts the slowest of its last run first); then the counts of the GoogleTest cases.
 t0=$(date +%s)
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-say "tests under Wine in $(( $(date +%s) - t0 )) s; all done in $(( $(date +%s) - started )) s"
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
+log=$build/Testing/Temporary/LastTest.log
+count() { grep -aE "^\[ +$1 +\] [0-9]+ tests?[,.]" "$log" | awk '{ n += $4 } END { print n + 0 }'; }
+say "tests under Wine in $(( $(date +%s) - t0 )) s: $(count PASSED) passed, $(count SKIPPED) skipped," \
+    "$(count FAILED) failed; all done in $(( $(date +%s) - started )) s"
+exit "$status"

@@ -17,8 +17,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #endif
+
+#include <cstdio>
 
 namespace bom2eskd {
 
@@ -48,6 +49,23 @@ void setLogEncoding(QTextStream& stream) {
 #else
     stream.setCodec("UTF-8");
 #endif
+}
+
+void writeConsole(FILE* stream, const QString& text) {
+#ifdef Q_OS_WIN
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        DWORD written = 0;
+        WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.utf16()),
+                      static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+#endif
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
 }
 
 QString canvasFileName(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdio>
+
 class QFileDevice;
 class QTextStream;
 
@@ -20,6 +22,12 @@ QString decodeArgument(const char* argument);
 
 /// Gives the run log stream its encoding: the system code page on Windows, UTF-8 elsewhere.
 void setLogEncoding(QTextStream& stream);
+
+/// Writes a text to standard output or standard error and flushes it. In a Windows console
+/// window the text goes in as Unicode, so that Cyrillic shows whatever the console's code page
+/// (866 by default); redirected to a file or a pipe it is in the system code page (as the
+/// run log), with CR LF line ends. Elsewhere in the locale's encoding (UTF-8).
+void writeConsole(FILE* stream, const QString& text);
 
 /// The name under which a canvas is opened: on Windows the path reaches the file system in
 /// Latin-1, so a canvas path outside Latin-1 cannot be opened; unchanged elsewhere.

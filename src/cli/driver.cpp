@@ -53,9 +53,7 @@ const char kHelp[] =
     "missing or incomplete.\n";
 
 void print(FILE* to, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
-    std::fflush(to);
+    platform::writeConsole(to, text);
 }
 
 /// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is

@@ -31,6 +31,11 @@ QStringList linesOf(const QByteArray& bytes) {
     return lines;
 }
 
+/// A path as the console shows it: with the platform's separators.
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 /// The lines of a log that begin with the prefix, in log order.
 QStringList linesStartingWith(const QString& log, const QStringList& prefixes) {
     QStringList result;
@@ -81,16 +86,17 @@ class CommandLine : public ::testing::Test {
     }
     /// Copies the built program into a folder under the root; returns the copy's path.
     QString copyProgram(const QString& folder) {
-        const QString to = root + QLatin1Char('/') + folder + QStringLiteral("/bom2eskd");
+        const QString to = root + QLatin1Char('/') + folder + QLatin1Char('/') +
+                           QFileInfo(programPath()).fileName();
         EXPECT_TRUE(QDir(root).mkpath(folder));
-        EXPECT_TRUE(QFile::copy(QString::fromUtf8(BOM2ESKD_BINARY), to));
+        EXPECT_TRUE(QFile::copy(programPath(), to));
         return to;
     }
     RunResult run(const QStringList& arguments, const QStringList& environment = {}) {
         return runProgram(arguments, root + QStringLiteral("/work"), environment);
     }
     QString logPath() const { return root + QStringLiteral("/out/Tavrin_utf8.log"); }
-    QString log() const { return QString::fromUtf8(readFile(logPath())); }
+    QString log() const { return readRunLog(logPath()); }
     /// The folders of the canvases that the log says were opened, in log order.
     QStringList openedCanvasFolders() const {
         static const QRegularExpression opened(
@@ -118,7 +124,7 @@ TEST_F(CommandLine, TheCanvasFolderIsTheFirstOfTheLookupOrderThatExists) {
     // An installation: bin/bom2eskd beside share/bom2eskd/canvas.
     const QString installed = copyProgram(QStringLiteral("prefix/bin"));
     copyCanvases(QStringLiteral("prefix/share/bom2eskd/canvas"));
-    const QString built = QString::fromUtf8(BOM2ESKD_BINARY);
+    const QString built = programPath();
     const QString builtCanvases =
         QFileInfo(built).canonicalPath() + QStringLiteral("/share/bom2eskd/canvas");
 
@@ -177,10 +183,10 @@ TEST_F(CommandLine, WithoutAnyCanvasFolderTheConsoleSaysWhereItLooked) {
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.front().toStdString(),
               QStringLiteral("bom2eskd: no canvas folder found (looked in "
-                             "%1/canvas, %1/share/bom2eskd/canvas, "
-                             "%1/lonely/share/bom2eskd/canvas); name one with "
-                             "--canvas DIR")
-                  .arg(root)
+                             "%1, %2, %3); name one with --canvas DIR")
+                  .arg(native(root + QStringLiteral("/canvas")),
+                       native(root + QStringLiteral("/share/bom2eskd/canvas")),
+                       native(root + QStringLiteral("/lonely/share/bom2eskd/canvas")))
                   .toStdString());
     // The run goes on as it always has with a missing ../canvas: each document fails.
     for (const char* name : kCanvasNames)
@@ -196,8 +202,9 @@ TEST_F(CommandLine, ACanvasOptionThatNamesNoFolderIsRefused) {
         const RunResult result =
             run({QStringLiteral("--canvas"), dir, QStringLiteral("../proj/project.do")});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.standardError,
-                  QStringLiteral("bom2eskd: --canvas: no folder \"%1\"\n").arg(dir).toUtf8());
+        EXPECT_EQ(
+            result.standardError,
+            QStringLiteral("bom2eskd: --canvas: no folder \"%1\"\n").arg(native(dir)).toUtf8());
         EXPECT_TRUE(result.standardOutput.isEmpty());
         EXPECT_FALSE(QFile::exists(logPath()));
     }
@@ -242,7 +249,7 @@ TEST_F(CommandLine, ErrorLinesReachStandardErrorAsTheyAreWritten) {
         QStringLiteral("stage-time sync"),
         QStringLiteral("bom2eskd: the run ended with errors: documents are missing or "
                        "incomplete; see ") +
-            logPath(),
+            native(logPath()),
     };
     EXPECT_EQ(joined(console), joined(expected));
 }
@@ -256,7 +263,7 @@ TEST_F(CommandLine, QuietAndVerboseChangeTheConsoleButNotTheLog) {
     copyCanvases(QStringLiteral("canvas"));
     const QString project = QStringLiteral("../proj/demo.do");
     const QString summary = QStringLiteral(
-        "bom2eskd: documents in %1/out\n"
+        "bom2eskd: documents in %1\n"
         "bom2eskd: run log %2: %3 error line(s), %4 warning line(s)\n");
 
     const RunResult plain = run({project});
@@ -267,15 +274,18 @@ TEST_F(CommandLine, QuietAndVerboseChangeTheConsoleButNotTheLog) {
         linesStartingWith(log, {QStringLiteral("ERROR: "), QStringLiteral("WARNING : ")});
     ASSERT_EQ(errors.size(), 1);
     ASSERT_GT(both.size(), 5);
-    const QString counts =
-        summary.arg(root, logPath()).arg(errors.size()).arg(both.size() - errors.size());
+    const QString counts = summary.arg(native(root + QStringLiteral("/out")), native(logPath()))
+                               .arg(errors.size())
+                               .arg(both.size() - errors.size());
     EXPECT_EQ(plain.standardOutput, counts.toUtf8());
     EXPECT_EQ(joined(linesOf(plain.standardError)), joined(prefixed(errors)));
 
     const RunResult verbose = run({QStringLiteral("--verbose"), project});
     EXPECT_EQ(verbose.exitCode, 0);
-    EXPECT_EQ(verbose.standardOutput,
-              (QStringLiteral("bom2eskd: canvases from %1/canvas\n").arg(root) + counts).toUtf8());
+    EXPECT_EQ(verbose.standardOutput, (QStringLiteral("bom2eskd: canvases from %1\n")
+                                           .arg(native(root + QStringLiteral("/canvas"))) +
+                                       counts)
+                                          .toUtf8());
     EXPECT_EQ(joined(linesOf(verbose.standardError)), joined(prefixed(both)));
     EXPECT_EQ(this->log(), log);
 
@@ -294,9 +304,9 @@ TEST_F(CommandLine, ALogThatCannotBeCreatedIsExplained) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.standardOutput, QByteArray("ERROR: Error creating log file;\n"));
         EXPECT_EQ(result.standardError,
-                  QStringLiteral("bom2eskd: cannot create the run log %1/out/Tavrin_utf8.log: the "
+                  QStringLiteral("bom2eskd: cannot create the run log %1: the "
                                  "folder \"out\" beside the project file's folder must exist\n")
-                      .arg(root)
+                      .arg(native(logPath()))
                       .toUtf8());
     }
 }

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +19,6 @@ QString u(const char* utf8) {
 
 QString dataPath(const QString& name) {
     return sourceDir() + QStringLiteral("/tests/app/data/") + name;
-}
-
-/// Whether the bytes are well-formed UTF-8.
-bool isUtf8(const QByteArray& bytes) {
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0;
 }
 
 /// The log up to and including the block-expansion section's "} END " line.
@@ -70,7 +62,7 @@ class Run : public ::testing::Test {
     }
     QString logPath() const { return root + QStringLiteral("/out/Tavrin_utf8.log"); }
     QByteArray logBytes() const { return readFile(logPath()); }
-    QString log() const { return QString::fromUtf8(logBytes()); }
+    QString log() const { return runLogText(logBytes()); }
     /// An expected log from the data folder, for a run on `argument` in `folder`.
     QString expected(const char* name, const QString& argument, const QString& folder) const {
         return QString::fromUtf8(readFile(dataPath(QString::fromUtf8(name))))
@@ -150,9 +142,7 @@ TEST_F(Run, TheFirstStagesLogEveryLineOfTheirSections) {
     copyProject(QStringLiteral("stages"));
     const QString argument = QStringLiteral("../proj/project.do");
     run({argument});
-    const QByteArray bytes = logBytes();
-    EXPECT_TRUE(isUtf8(bytes));
-    EXPECT_FALSE(bytes.contains('\r'));
+    expectPlatformLogForm(logBytes());
     EXPECT_EQ(throughExpansion(log()), expected("stages.log", argument, QStringLiteral("proj")));
 }
 
@@ -163,9 +153,10 @@ TEST_F(Run, TheLogIsUtf8UnderTheCLocaleAndCyrillicPathsWork) {
     const QString argument = u("../проект/project.do");
     run({argument},
         {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG="), QStringLiteral("LC_CTYPE=C")});
+    // UTF-8 on Linux whatever the locale says; the system code page on Windows.
     const QByteArray bytes = logBytes();
     ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_TRUE(isUtf8(bytes));
+    expectPlatformLogForm(bytes);
     EXPECT_EQ(throughExpansion(log()), expected("stages.log", argument, folder));
 }
 
@@ -225,8 +216,10 @@ TEST_F(Run, ACompleteRunExitsZeroAndSaysWhereItsOutputIs) {
     const RunResult result = run({root + QStringLiteral("/proj/project.do")});
     EXPECT_EQ(result.exitCode, 0) << log().toStdString();
     EXPECT_TRUE(result.standardError.isEmpty());
-    EXPECT_TRUE(result.standardOutput.contains(logPath().toUtf8()));
-    EXPECT_TRUE(result.standardOutput.contains((root + QStringLiteral("/out")).toUtf8()));
+    // The console names paths the platform's way (backslashes on Windows).
+    EXPECT_TRUE(result.standardOutput.contains(QDir::toNativeSeparators(logPath()).toUtf8()));
+    EXPECT_TRUE(result.standardOutput.contains(
+        QDir::toNativeSeparators(root + QStringLiteral("/out")).toUtf8()));
 }
 
 TEST_F(Run, ASecondRunReplacesTheLog) {

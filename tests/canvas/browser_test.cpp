@@ -59,6 +59,7 @@ bool pngSize(const QByteArray& png, int& width, int& height) {
 }  // namespace
 
 TEST(Browser, ShowsEverySheetOfEachCanvas) {
+    SKIP_ON_WINDOWS_NEEDS("Chromium");
     if (chromium().isEmpty()) {
         if (!qEnvironmentVariableIsEmpty("CI")) {
             FAIL() << "chromium is not installed (needed on CI)";
@@ -67,7 +68,7 @@ TEST(Browser, ShowsEverySheetOfEachCanvas) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString shots = QStringLiteral(BOM2ESKD_BUILD_DIR "/canvas-previews");
+    const QString shots = buildDir() + QStringLiteral("/canvas-previews");
     QDir().mkpath(shots);
     for (const QString& name : canvasNames()) {
         SCOPED_TRACE(name.toStdString());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace canvastest {
 
 /// The three canvases the project ships.
@@ -20,18 +22,18 @@ inline const QStringList& canvasNames() {
 }
 
 inline QString canvasPath(const QString& name) {
-    return QStringLiteral(BOM2ESKD_SOURCE_DIR "/canvas/") + name;
+    return sourceDir() + QStringLiteral("/canvas/") + name;
 }
 
 inline QString formsDir() {
-    return QStringLiteral(BOM2ESKD_SOURCE_DIR "/tools/forms");
+    return sourceDir() + QStringLiteral("/tools/forms");
 }
 
 inline QString canvasTool() {
-    return QStringLiteral(BOM2ESKD_CANVAS_TOOL);
+    return canvasToolPath();
 }
 inline QString previewTool() {
-    return QStringLiteral(BOM2ESKD_PREVIEW_TOOL);
+    return previewToolPath();
 }
 
 /// What one run of a program did.

@@ -23,12 +23,27 @@ void copyFiles(const QString& from, const QString& to) {
             << name.toStdString();
 }
 
-/// The run log with the temporary folder replaced by a fixed mark and the platform's line
-/// ends made LF, so that it can be compared across runs and systems.
-QByteArray portableLog(QByteArray log, const QString& root) {
-    log.replace("\r\n", "\n");
-    log.replace(root.toUtf8(), "@ROOT@");
-    return log;
+/// The run log with the temporary folder replaced by a fixed mark, in UTF-8 with LF line ends
+/// (on Windows it is in the system code page with CR LF), so that it can be compared across
+/// runs and systems.
+QByteArray portableLog(const QByteArray& log, const QString& root) {
+    return runLogText(log).replace(root, QStringLiteral("@ROOT@")).toUtf8();
+}
+
+/// Expects two files' bytes to be equal; points at the first differing line rather than
+/// dumping whole documents.
+void expectSameBytes(const QByteArray& actual, const QByteArray& wanted) {
+    if (actual == wanted)
+        return;
+    const QList<QByteArray> a = actual.split('\n');
+    const QList<QByteArray> w = wanted.split('\n');
+    int line = 0;
+    while (line < a.size() && line < w.size() && a[line] == w[line])
+        ++line;
+    ADD_FAILURE() << "first difference at line " << line + 1 << "\n  written:  "
+                  << (line < a.size() ? a[line].toStdString() : std::string("<end>"))
+                  << "\n  expected: "
+                  << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
 }
 
 class DemoRun : public ::testing::Test {
@@ -75,19 +90,7 @@ TEST_F(DemoRun, WritesTheReviewedDocumentsListsAndLog) {
         QByteArray actual = readFile(outDir + QLatin1Char('/') + name);
         if (name.endsWith(QLatin1String(".log")))
             actual = portableLog(actual, root_);
-        const QByteArray wanted = readFile(expectedDir + QLatin1Char('/') + name);
-        if (actual != wanted) {
-            // Point at the first differing line rather than dumping whole documents.
-            const QList<QByteArray> a = actual.split('\n');
-            const QList<QByteArray> w = wanted.split('\n');
-            int line = 0;
-            while (line < a.size() && line < w.size() && a[line] == w[line])
-                ++line;
-            ADD_FAILURE() << "first difference at line " << line + 1 << "\n  written:  "
-                          << (line < a.size() ? a[line].toStdString() : std::string("<end>"))
-                          << "\n  expected: "
-                          << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
-        }
+        expectSameBytes(actual, readFile(expectedDir + QLatin1Char('/') + name));
     }
 }
 
@@ -133,6 +136,65 @@ TEST_F(DemoRun, SecondRunWritesTheSameBytes) {
     for (auto it = first.cbegin(); it != first.cend(); ++it)
         EXPECT_EQ(readFile(outDir + QLatin1Char('/') + it.key()), it.value())
             << it.key().toStdString();
+}
+
+/// The demo laid out as users on Windows name things: the project in folders whose names have
+/// Cyrillic letters and spaces, its reports renamed likewise (the project file names them). The
+/// documents and text lists are the demo's, byte for byte; the log is the demo's but for the
+/// names. The working folder and the canvases stay on a Latin path: the canvas path reaches
+/// the Windows file system in Latin-1.
+TEST_F(DemoRun, CyrillicFoldersAndReportNamesWithSpacesGiveTheSameDocuments) {
+    const QString product = root_ + QStringLiteral("/Изделие 1");
+    const QString project = product + QStringLiteral("/проект платы");
+    const QString demo = sourceDir() + QStringLiteral("/examples/demo/project");
+    const struct {
+        const char* demo;
+        const char* renamed;
+    } reports[] = {
+        {"top.bom", "верхний уровень.bom"},
+        {"power.bom", "блок питания.bom"},
+        {"cpu.bom", "процессор.bom"},
+        {"rs485.bom", "интерфейс RS485.bom"},
+    };
+    QByteArray projectFile = readFile(demo + QStringLiteral("/demo.do"));
+    ASSERT_TRUE(QDir().mkpath(project));
+    ASSERT_TRUE(QDir().mkpath(product + QStringLiteral("/out")));
+    for (const auto& report : reports) {
+        const QString renamed = QString::fromUtf8(report.renamed);
+        ASSERT_TRUE(QFile::copy(demo + QLatin1Char('/') + QLatin1String(report.demo),
+                                project + QLatin1Char('/') + renamed));
+        const QByteArray entry = QByteArray("\"./") + report.demo + '"';
+        ASSERT_TRUE(projectFile.contains(entry)) << report.demo;
+        projectFile.replace(entry, "\"./" + cp1251(renamed) + '"');
+    }
+    writeFile(project + QStringLiteral("/проект изделия.do"), projectFile);
+
+    const QString argument = QStringLiteral("../Изделие 1/проект платы/проект изделия.do");
+    const RunResult result = runProgram({argument}, root_ + QStringLiteral("/run"));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+
+    const QString expectedDir = sourceDir() + QStringLiteral("/tests/e2e/demo_expected");
+    const QString outDir = product + QStringLiteral("/out");
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files, QDir::Name),
+              QDir(expectedDir).entryList(QDir::Files, QDir::Name));
+    for (const QString& name : QDir(expectedDir).entryList(QDir::Files)) {
+        if (name.endsWith(QLatin1String(".log")))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        expectSameBytes(readFile(outDir + QLatin1Char('/') + name),
+                        readFile(expectedDir + QLatin1Char('/') + name));
+    }
+    // The log names the renamed files where the demo's names its own.
+    QString log = runLogText(readFile(outDir + QStringLiteral("/Tavrin_utf8.log")));
+    ASSERT_TRUE(log.startsWith(QStringLiteral("Открываем \"%1\" файл;\n").arg(argument)))
+        << log.left(200).toStdString();
+    log.replace(argument, QStringLiteral("../project/demo.do"));
+    log.replace(project, QStringLiteral("@ROOT@/project"));
+    log.replace(root_, QStringLiteral("@ROOT@"));
+    for (const auto& report : reports)
+        log.replace(QStringLiteral("/./") + QString::fromUtf8(report.renamed),
+                    QStringLiteral("/./") + QLatin1String(report.demo));
+    expectSameBytes(log.toUtf8(), readFile(expectedDir + QStringLiteral("/Tavrin_utf8.log")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ class FaultRun : public ::testing::Test {
     QStringList logLines() const {
         // The log may hold NUL bytes of the input: decode all of it.
         const QByteArray log = readFile(path(QStringLiteral("out/Tavrin_utf8.log")));
-        QStringList lines = QString::fromUtf8(log.constData(), log.size()).split(QLatin1Char('\n'));
+        QStringList lines = runLogText(log).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
@@ -309,6 +310,13 @@ QByteArray hugeRecord(const QByteArray& separator) {
            "\\TU\"\n";
 }
 
+/// What the system's Windows-1251 codec makes of the byte that Windows-1251 leaves undefined:
+/// U+0098 where Qt converts with ICU (Linux), U+FFFD with Qt's own tables (Windows).
+QChar undefinedByte() {
+    const QString text = QTextCodec::codecForName("Windows-1251")->toUnicode("\x98");
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
 QByteArray binaryBytes() {
     QByteArray bytes;
     for (int i = 0; i < 4096; ++i)
@@ -328,7 +336,7 @@ TEST_F(FaultRun, BadReportsAreLoggedWithoutCrashOrHang) {
         {"NUL bytes in a record", bytesOf("\"C5\"\t\"1\"\t\"\\K\0\0\\T\"\n") + sub, 0,
          u("Закрываем \"%1\" файл;").arg(subPath), true},
         {"undefined Windows-1251 byte 0x98", "\"C5\"\t\"1\"\t\"\\K\x98\\T\"\n\x98\n" + sub, 0,
-         u("ERROR: Неверный формат строки : {%1}").arg(QChar(0x98)), true},
+         asLogged(u("ERROR: Неверный формат строки : {%1}").arg(undefinedByte())), true},
         {"a 10 MB line", sub + hugeRecord("\t"), 0, u("Закрываем \"%1\" файл;").arg(subPath), true},
         {"a 10 MB line without a double quote", QByteArray(10 << 20, 'x') + "\n" + sub, 0,
          u("Закрываем \"%1\" файл;").arg(subPath), true},
@@ -373,14 +381,24 @@ TEST_F(FaultRun, AReportThatIsADirectoryStopsTheRunAndKeepsTheDocuments) {
 TEST_F(FaultRun, BadProjectFilesAreLoggedWithoutCrashOrHang) {
     const QByteArray project = cp1251(u(kProject));
     const QString noEntry = u("ERROR: В файле проекта нет ни одной допустимой записи;");
+    // The undefined byte in a decimal number goes into the names of the block's documents: a
+    // character that Windows file names cannot hold there ("?" for U+FFFD), so that none of
+    // them can be created and the run fails.
+#ifdef Q_OS_WIN
+    const int undefinedByteStatus = 2;
+#else
+    const int undefinedByteStatus = 0;
+#endif
     const InputCase cases[] = {
         {"empty project file", QByteArray(), 2, noEntry, false},
         {"binary project file", binaryBytes(), 2, noEntry, false},
         {"NUL bytes around the fields", bytesOf("\0\"./sub.bom\"\0\"N.1\"\0\"ad\"\0\n"), 0,
          path(QStringLiteral("project/./sub.bom = N.1")), false},
         {"undefined Windows-1251 byte 0x98 in a decimal number",
-         "\"./sub.bom\" \"N\x98.1\" \"ad\"\n", 0,
-         path(QStringLiteral("project/./sub.bom = N")) + QChar(0x98) + QStringLiteral(".1"), false},
+         "\"./sub.bom\" \"N\x98.1\" \"ad\"\n", undefinedByteStatus,
+         asLogged(path(QStringLiteral("project/./sub.bom = N")) + undefinedByte() +
+                  QStringLiteral(".1")),
+         false},
         {"a 10 MB line", QByteArray(10 << 20, '.') + "\n" + project, 0, u("} END "), true},
         {"no final line end", project + "\"./sub.bom\" \"N.2\" \"ad\"", 0,
          path(QStringLiteral("project/./sub.bom = N.2")), true},

@@ -184,7 +184,7 @@ class RealFault : public ::testing::Test {
             if (!line.startsWith(u("ERROR: Не могу записать \"").toUtf8()))
                 kept += line + '\n';
         }
-        const QString console = QString::fromLocal8Bit(result.standardError);
+        const QString console = QString::fromUtf8(result.standardError);
         const bool reported = console.contains(QStringLiteral("is incomplete"));
         if (limit >= 0) {
             EXPECT_LE(log.size(), limit);
@@ -235,7 +235,7 @@ RunResult runLimited(const QString& project, const QString& workingDir, qint64 l
                      bool ignoreSizeSignal) {
     LimitedProcess process(limit, ignoreSizeSignal);
     process.setWorkingDirectory(workingDir);
-    process.start(QString::fromUtf8(BOM2ESKD_BINARY), {project});
+    process.start(programPath(), {project});
     return finishRun(process);
 }
 

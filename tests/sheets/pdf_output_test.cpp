@@ -49,11 +49,10 @@ pcad::Schematic readDocument(const QString& path) {
     return schematic;
 }
 
-/// The run log of the demo without the temporary folder, for comparing two runs.
-QByteArray portableLog(QByteArray log, const QString& root) {
-    log.replace("\r\n", "\n");
-    log.replace(root.toUtf8(), "@ROOT@");
-    return log;
+/// The run log of the demo without the temporary folder, in UTF-8 with LF line ends, for
+/// comparing runs across runs and systems.
+QByteArray portableLog(const QByteArray& log, const QString& root) {
+    return runLogText(log).replace(root, QStringLiteral("@ROOT@")).toUtf8();
 }
 
 /// A PDF with its creation and modification times blanked.
@@ -162,6 +161,15 @@ TEST_F(PdfRun, EveryDocumentGetsAPdfBesideItAndTheRunLogSaysSo) {
     for (const QString& name : documents)
         expected << QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
     EXPECT_EQ(pdfs, expected);
+    // Each draws its texts in osifont, embedded as a subset (name tagged "ABCDEF+"), also
+    // where poppler cannot look: on Windows.
+    const QRegularExpression osifont(QStringLiteral("/BaseFont /([A-Z]{6}\\+)?osifont\\b"));
+    for (const QString& name : pdfs) {
+        const QByteArray bytes = readFile(out() + QLatin1Char('/') + name);
+        const QString pdf = QString::fromLatin1(bytes.constData(), bytes.size());
+        EXPECT_TRUE(pdf.contains(osifont) && pdf.contains(QStringLiteral("/FontFile2")))
+            << name.toStdString();
+    }
 
     // The documents and lists are the reviewed ones of a run without --pdf, byte for byte.
     const QString expectedDir = sourceDir() + u("/tests/e2e/demo_expected/");
@@ -192,6 +200,7 @@ TEST_F(PdfRun, EveryDocumentGetsAPdfBesideItAndTheRunLogSaysSo) {
 }
 
 TEST_F(PdfRun, PagesSizesMetadataFontsAndTextOfEachKind) {
+    SKIP_ON_WINDOWS_NEEDS("pdfinfo, pdffonts and pdftotext (poppler-utils)");
     ASSERT_EQ(run(kProject).exitCode, 0);
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.base);
@@ -270,6 +279,7 @@ TEST_F(PdfRun, PagesSizesMetadataFontsAndTextOfEachKind) {
 }
 
 TEST_F(PdfRun, WordsStandWithinHalfAMillimetreOfTheirRecords) {
+    SKIP_ON_WINDOWS_NEEDS("pdftotext (poppler-utils)");
     ASSERT_EQ(run(kProject).exitCode, 0);
     for (const Kind& kind : kKinds) {
         const QString pdf = out() + QLatin1Char('/') + u(kind.base) + QStringLiteral(".pdf");
@@ -347,7 +357,7 @@ TEST_F(PdfRun, APdfThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierOne) {
     const RunResult result = run(kProject, {u("BOM2ESKD_FAIL_WRITE=ВП.pdf")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(readFile(pdf), QByteArray("earlier"));
-    const QString log = QString::fromUtf8(readFile(outFile("Tavrin_utf8.log")));
+    const QString log = readRunLog(outFile("Tavrin_utf8.log"));
     const QString path = root_ + u("/project/../out/АБВГ.469135.001ВП.pdf");
     EXPECT_TRUE(log.contains(u("Создаём \"") + path + u("\" файл\nERROR: Не могу записать \"") +
                              path + u("\" файл;\nЗакрываем \"") + path + u("\" файл\n")))
@@ -360,7 +370,7 @@ TEST_F(PdfRun, APdfThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierOne) {
     ASSERT_TRUE(QFile::remove(blocked));
     ASSERT_TRUE(QDir().mkpath(blocked));
     EXPECT_EQ(run(kProject).exitCode, 2);
-    EXPECT_TRUE(QString::fromUtf8(readFile(outFile("Tavrin_utf8.log")))
+    EXPECT_TRUE(readRunLog(outFile("Tavrin_utf8.log"))
                     .contains(u("ERROR: Не могу создать \"") + blocked + u("\" файл;\n")));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
@@ -373,10 +383,11 @@ TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
     EXPECT_TRUE(help.standardOutput.contains("--pdf")) << help.standardOutput.toStdString();
 }
 
-TEST_F(PdfRun, ThePreviewToolPrintsAnySheetFileAndRefusesOthers) {
+TEST_F(PdfRun, ThePreviewToolPrintsAnySheetFile) {
+    SKIP_ON_WINDOWS_NEEDS("pdfinfo and pdftotext (poppler-utils)");
     const QString pdf = out() + QStringLiteral("/canvas.pdf");
     QProcess preview;
-    preview.start(QStringLiteral(BOM2ESKD_PREVIEW_TOOL),
+    preview.start(previewToolPath(),
                   {root_ + QStringLiteral("/canvas/vp_canvas.sch"), QStringLiteral("-o"), pdf});
     ASSERT_TRUE(preview.waitForFinished(60000));
     EXPECT_EQ(preview.exitCode(), 0) << preview.readAllStandardError().toStdString();
@@ -385,7 +396,9 @@ TEST_F(PdfRun, ThePreviewToolPrintsAnySheetFileAndRefusesOthers) {
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     EXPECT_TRUE(info.contains(QStringLiteral("1191 x 842 pts (A3)")));
     EXPECT_TRUE(poppler("pdftotext", {pdf, QStringLiteral("-")}).contains(u("Наименование")));
+}
 
+TEST_F(PdfRun, ThePreviewToolRefusesWhatIsNoSheetFile) {
     const struct {
         const char* name;
         QByteArray bytes;
@@ -400,7 +413,7 @@ TEST_F(PdfRun, ThePreviewToolPrintsAnySheetFileAndRefusesOthers) {
         const QString output = input + QStringLiteral(".pdf");
         writeFile(input, c.bytes);
         QProcess bad;
-        bad.start(QStringLiteral(BOM2ESKD_PREVIEW_TOOL), {input, QStringLiteral("-o"), output});
+        bad.start(previewToolPath(), {input, QStringLiteral("-o"), output});
         ASSERT_TRUE(bad.waitForFinished(60000));
         EXPECT_EQ(bad.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(bad.exitCode(), 1);

@@ -51,7 +51,7 @@ QByteArray readFile(const QString& path) {
 
 RunResult runProgram(const QStringList& arguments, const QString& workingDir,
                      const QStringList& environment) {
-    return runBinary(QString::fromUtf8(BOM2ESKD_BINARY), arguments, workingDir, environment);
+    return runBinary(programPath(), arguments, workingDir, environment);
 }
 
 RunResult runBinary(const QString& binary, const QStringList& arguments, const QString& workingDir,
@@ -65,6 +65,20 @@ RunResult runBinary(const QString& binary, const QStringList& arguments, const Q
     return finishRun(process);
 }
 
+namespace {
+
+/// Console output as the Linux build writes it (see RunResult).
+QByteArray portableConsole(QByteArray bytes) {
+#ifdef Q_OS_WIN
+    bytes.replace("\r\n", "\n");
+    return QString::fromLocal8Bit(bytes).toUtf8();
+#else
+    return bytes;
+#endif
+}
+
+}  // namespace
+
 RunResult finishRun(QProcess& process) {
     RunResult result;
     if (!process.waitForFinished(120000)) {
@@ -73,9 +87,73 @@ RunResult finishRun(QProcess& process) {
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
+    result.standardOutput = portableConsole(process.readAllStandardOutput());
+    result.standardError = portableConsole(process.readAllStandardError());
     return result;
+}
+
+namespace {
+
+/// The codec of the run log: the system code page on Windows, UTF-8 elsewhere.
+QTextCodec* runLogCodec() {
+#ifdef Q_OS_WIN
+    return QTextCodec::codecForLocale();
+#else
+    return QTextCodec::codecForName("UTF-8");
+#endif
+}
+
+}  // namespace
+
+QString runLogText(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    QByteArray lines = bytes;
+    lines.replace("\r\n", "\n");
+    return runLogCodec()->toUnicode(lines);
+#else
+    return runLogCodec()->toUnicode(bytes);
+#endif
+}
+
+QString asLogged(const QString& text) {
+    return runLogCodec()->toUnicode(runLogCodec()->fromUnicode(text));
+}
+
+QString readRunLog(const QString& path) {
+    return runLogText(readFile(path));
+}
+
+void expectPlatformLogForm(const QByteArray& bytes) {
+    QTextCodec::ConverterState state;
+    runLogCodec()->toUnicode(bytes.constData(), bytes.size(), &state);
+    EXPECT_EQ(state.invalidChars, 0) << "not in " << runLogCodec()->name().toStdString();
+#ifdef Q_OS_WIN
+    // Text mode: every line ends in CR LF, and no other CR is there.
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+#else
+    EXPECT_FALSE(bytes.contains('\r'));
+#endif
+}
+
+QString programPath() {
+    return QString::fromUtf8(BOM2ESKD_BINARY);
+}
+
+QString canvasToolPath() {
+#ifdef BOM2ESKD_CANVAS_TOOL
+    return QString::fromUtf8(BOM2ESKD_CANVAS_TOOL);
+#else
+    return QString();
+#endif
+}
+
+QString previewToolPath() {
+#ifdef BOM2ESKD_PREVIEW_TOOL
+    return QString::fromUtf8(BOM2ESKD_PREVIEW_TOOL);
+#else
+    return QString();
+#endif
 }
 
 QString sourceDir() {

@@ -40,7 +40,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 /// Reads a whole file's bytes (empty when missing).
 QByteArray readFile(const QString& path);
 
-/// Result of one run of the real program.
+/// Result of one run of the real program. Its console output is given as the Linux build
+/// writes it, UTF-8 with LF line ends, on every platform: on Windows the program writes the
+/// system code page with CR LF (text mode), which the run converts.
 struct RunResult {
     int exitCode = -1;
     QByteArray standardOutput;
@@ -56,6 +58,29 @@ RunResult runBinary(const QString& binary, const QStringList& arguments, const Q
 /// Waits for a started process (two minutes at most; then it is killed and the result says
 /// exit code -1) and collects its exit code and output.
 RunResult finishRun(QProcess& process);
+/// The text of a run log as the platform writes it: UTF-8 with LF elsewhere, the system code
+/// page with CR LF on Windows; LF line ends in the result.
+QString runLogText(const QByteArray& bytes);
+/// The text of the run log file (empty when missing).
+QString readRunLog(const QString& path);
+/// A text as it reads back from the run log: on Windows the system code page holds only some
+/// characters (the others become "?"); unchanged elsewhere.
+QString asLogged(const QString& text);
+/// Expects the bytes of a run log to be in the platform's form (see runLogText()).
+void expectPlatformLogForm(const QByteArray& bytes);
+
+/// Skips the test in the Windows build, run under Wine: it starts a Linux program (`what`).
+#ifdef Q_OS_WIN
+#define SKIP_ON_WINDOWS_NEEDS(what) \
+    GTEST_SKIP() << "starts " what ", a Linux program, which the Windows build cannot run"
+#else
+#define SKIP_ON_WINDOWS_NEEDS(what) static_cast<void>(0)
+#endif
+
+/// The built program under test, and the tools built beside it (empty without them).
+QString programPath();
+QString canvasToolPath();
+QString previewToolPath();
 /// Folder with the source tree and the build tree.
 QString sourceDir();
 QString buildDir();
