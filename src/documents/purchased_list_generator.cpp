@@ -1,7 +1,6 @@
 #include "documents/purchased_list_generator.h"
 
 #include "base/run_log.h"
-#include "documents/purchased_list_order.h"
 #include "documents/purchased_list_tables.h"
 #include "documents/purchased_list_text.h"
 
@@ -25,7 +24,7 @@ constexpr int kTotalLineRise = 5;
 
 PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
-                                               std::vector<Element>& purchased,
+                                               const std::vector<Element>& purchased,
                                                const QString& topDecimalNumber,
                                                const DocumentOptions& options)
     : log_(log),
@@ -45,10 +44,6 @@ bool PurchasedListGenerator::writeSheet() {
     log_.banner();
     log_.emptyLine();
     log_.start();
-
-    sortByLetters(purchased_);
-    sortGroupsByName(purchased_);
-    mergeDuplicates(purchased_);
 
     cursor_ = 0;
     sheetNumber_ = 1;

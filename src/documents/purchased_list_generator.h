@@ -13,15 +13,15 @@ namespace bom2eskd {
 
 class RunLog;
 
-/// Writes the purchased-items list (ВП) of the whole project and its two text lists.
-/// Sorts and merges the driver's purchased list in place.
+/// Writes the purchased-items list (ВП) of the whole project and its two text lists, from the
+/// list as orderPurchasedList() gives it.
 class PurchasedListGenerator {
   public:
     /// The outputs go to `out`; the sheet file is made from "vp_canvas.sch" in `canvasDir`.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           std::vector<Element>& purchased, const QString& topDecimalNumber,
+                           const std::vector<Element>& purchased, const QString& topDecimalNumber,
                            const DocumentOptions& options = DocumentOptions());
-    /// Sorts and merges the list and writes the sheet file, with its run-log section. Each
+    /// Writes the sheet file, with its run-log section. Each
     /// writer returns false when its file was not written whole.
     bool writeSheet();
     /// Writes the plain list "ВП.txt".
@@ -97,7 +97,7 @@ class PurchasedListGenerator {
         bool continues = false;
     };
 
-    std::vector<Element>& purchased_;
+    const std::vector<Element>& purchased_;
     QString topDecimalNumber_;
     QString failingSuffix_;
     QString textListPath_;
