@@ -1,38 +1,11 @@
 #include "documents/parts_list_generator.h"
 
 #include "base/run_log.h"
+#include "documents/designator_kinds.h"
 
 namespace bom2eskd {
 
 namespace {
-
-/// The heading of a group of elements with the given designator letters.
-struct GroupHeading {
-    const char* refLetters;
-    const char* text;
-    int textX;
-    int underlineX1;
-    int underlineX2;
-};
-
-const GroupHeading kGroupHeadings[] = {
-    {"C", "Конденсаторы", 52, 50, 77},
-    {"D", "Микросхемы", 52, 51, 77},
-    {"L", "Дроссели", 52, 50, 71},
-    {"R", "Резисторы", 52, 50, 72},
-    {"VD", "Диоды", 52, 50, 70},
-    {"VT", "Транзисторы", 52, 50, 76},
-    {"X", "Соедиения контактные", 54, 52, 93},
-};
-
-/// The heading for the letters, or null: other letters start a group without a heading.
-const GroupHeading* findGroupHeading(const QString& refLetters) {
-    for (const GroupHeading& heading : kGroupHeadings) {
-        if (refLetters == QString::fromUtf8(heading.refLetters))
-            return &heading;
-    }
-    return nullptr;
-}
 
 /// How far below its row a heading's underline runs.
 constexpr double kUnderlineOffset = 0.3;
@@ -117,12 +90,13 @@ QString PartsListGenerator::buildSheet() {
 void PartsListGenerator::writeGroupHeading(QString& row, const Element& element) {
     if (currentY_ != firstRowY)
         currentY_ -= rowPitch;
-    const GroupHeading* heading = findGroupHeading(element.refLetters);
-    if (!heading)
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    if (!kind || !kind->partsListHeading.text)
         return;
-    emitter_.appendText(row, heading->textX, currentY_, QString::fromUtf8(heading->text));
-    SchematicEmitter::appendLine(row, heading->underlineX1, currentY_ - kUnderlineOffset,
-                                 heading->underlineX2, currentY_ - kUnderlineOffset);
+    const GroupHeading& heading = kind->partsListHeading;
+    emitter_.appendText(row, xName + heading.indent, currentY_, QString::fromUtf8(heading.text));
+    SchematicEmitter::appendLine(row, xName + heading.underlineFrom, currentY_ - kUnderlineOffset,
+                                 xName + heading.underlineTo, currentY_ - kUnderlineOffset);
     currentY_ -= rowPitch;
 }
 

@@ -1,7 +1,7 @@
 #include "documents/purchased_list_generator.h"
 
 #include "base/run_log.h"
-#include "documents/purchased_list_tables.h"
+#include "documents/designator_kinds.h"
 #include "documents/purchased_list_text.h"
 
 namespace bom2eskd {
@@ -123,14 +123,14 @@ void PurchasedListGenerator::buildSheet() {
 void PurchasedListGenerator::writeGroupHeading() {
     if (currentY_ != firstRowY)
         currentY_ -= rowPitch;
-    const PurchasedGroupHeading* heading =
-        findPurchasedGroupHeading(purchased_[cursor_].refLetters);
-    if (!heading)
+    const DesignatorKind* kind = designatorKind(purchased_[cursor_].refLetters);
+    if (!kind || !kind->purchasedHeading.text)
         return;
-    writeText(xName + heading->textOffset, QString::fromUtf8(heading->text));
+    const GroupHeading& heading = kind->purchasedHeading;
+    writeText(xName + heading.indent, QString::fromUtf8(heading.text));
     const double underlineY = currentY_ - kUnderlineDrop;
-    SchematicEmitter::appendLine(entryText_, xName + heading->underlineFromOffset, underlineY,
-                                 xName + heading->underlineToOffset, underlineY);
+    SchematicEmitter::appendLine(entryText_, xName + heading.underlineFrom, underlineY,
+                                 xName + heading.underlineTo, underlineY);
     currentY_ -= rowPitch;
 }
 
@@ -156,7 +156,8 @@ bool PurchasedListGenerator::writePlainEntry(bool maySplit) {
 
 bool PurchasedListGenerator::writeKindWordEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
-    const QString kindWord = purchasedSheetKindWord(e.refLetters);
+    const DesignatorKind* kind = designatorKind(e.refLetters);
+    const QString kindWord = designatorText(kind ? kind->purchasedKindWord : nullptr);
     if (kindWord.isEmpty())
         return writePlainEntry(maySplit);
     writeText(xName, kindWord);

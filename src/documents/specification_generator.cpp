@@ -1,7 +1,7 @@
 #include "documents/specification_generator.h"
 
 #include "base/run_log.h"
-#include "documents/specification_kinds.h"
+#include "documents/designator_kinds.h"
 #include "documents/specification_layout.h"
 
 namespace bom2eskd {
@@ -305,15 +305,19 @@ void SpecificationGenerator::writeEntry(QString& block) {
 }
 
 void SpecificationGenerator::writeKindWord(QString& block, const Element& element) {
-    const SpecificationKind kind = specificationKind(element.refLetters);
-    if (!kind.kindWord.isEmpty())
-        emitter_.appendText(block, kind.x, currentY_, kind.kindWord);
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    if (kind && kind->kindWord)
+        emitter_.appendText(block, L::xName + kind->indent, currentY_, u(kind->kindWord));
     currentY_ -= L::rowPitch;  // a kind outside the table keeps its row, blank
 }
 
 void SpecificationGenerator::writeGroupHeading(QString& block, const Element& element) {
-    const SpecificationKind kind = specificationKind(element.refLetters);
-    emitter_.appendText(block, kind.x, currentY_, kind.headingWord + element.supplyDocument);
+    // Letters without a heading word keep the row, with the supply document alone.
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    const QString heading = kind && kind->headingWord
+                                ? u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument
+                                : element.supplyDocument;
+    emitter_.appendText(block, L::xName + (kind ? kind->indent : 0), currentY_, heading);
     currentY_ -= 2 * L::rowPitch;
 }
 
