@@ -2,17 +2,9 @@
 
 #include <QString>
 
-namespace bom2eskd {
+#include "sheets/document_layout.h"
 
-/// A group heading: its text, and where the text and its underline stand, as offsets from the
-/// name column of the document (the underline runs just below the heading's row).
-struct GroupHeading {
-    /// Null: the group has no heading.
-    const char* text;
-    int indent;
-    int underlineFrom;
-    int underlineTo;
-};
+namespace bom2eskd {
 
 /// What the documents call the components of one kind of designator letters. A null text:
 /// the document writes none for this kind.
@@ -26,9 +18,9 @@ struct DesignatorKind {
     const char* headingWord;
     int indent;
     /// Parts list: the heading of a group.
-    GroupHeading partsListHeading;
+    Heading partsListHeading;
     /// Purchased-items sheet: the heading of a group, and the kind word of its first entry.
-    GroupHeading purchasedHeading;
+    Heading purchasedHeading;
     const char* purchasedKindWord;
     /// Order list of the purchased items: the kind word of a line (else the letters).
     const char* orderKindWord;
