@@ -1,5 +1,7 @@
 #include "documents/parts_list_generator.h"
 
+#include <utility>
+
 #include "base/run_log.h"
 #include "documents/designator_kinds.h"
 
@@ -61,7 +63,7 @@ void PartsListSheets::buildSheet() {
         sheetEmpty = false;
         ++next_;
     }
-    sheet_.finishSheet(block);
+    sheet_.finishSheet(std::move(block));
 }
 
 void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {

@@ -1,5 +1,7 @@
 #include "documents/purchased_list_generator.h"
 
+#include <utility>
+
 #include "base/run_log.h"
 #include "documents/designator_kinds.h"
 #include "documents/purchased_list_text.h"
@@ -121,7 +123,7 @@ void PurchasedListSheets::buildSheet() {
         firstEntry = false;
     }
 
-    sheet_.finishSheet(sheet);
+    sheet_.finishSheet(std::move(sheet));
 }
 
 void PurchasedListSheets::writeGroupHeading() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 #include "base/run_log.h"
 #include "documents/designator_kinds.h"
 #include "documents/specification_grouping.h"
@@ -88,16 +90,12 @@ int designatorCount(const SpecificationGroup& group) {
     return static_cast<int>(count);
 }
 
-/// The groups of a copy of the elements (grouping empties the list it is given).
-std::vector<SpecificationGroup> groupCopy(std::vector<Element> elements) {
-    return groupElements(elements);
-}
-
 /// Lays out the sheets of a specification.
 class SpecificationSheets {
   public:
-    SpecificationSheets(const std::vector<Element>& elements, const QString& designation)
-        : groups_(groupCopy(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
+    /// Grouping empties `elements`.
+    SpecificationSheets(std::vector<Element>& elements, const QString& designation)
+        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
 
     LaidOutSheets layOut() {
         writeFirstSheet();
@@ -206,7 +204,7 @@ void SpecificationSheets::buildSheet() {
                 break;
         }
     }
-    sheet_.finishSheet(block);
+    sheet_.finishSheet(std::move(block));
 }
 
 void SpecificationSheets::startGroupAtTop(QString& block) {
@@ -373,7 +371,7 @@ bool SpecificationGenerator::run() {
     return write(laidOut_);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(const std::vector<Element>& elements,
+LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
                                              const QString& designation) {
     return SpecificationSheets(elements, designation).layOut();
 }
@@ -386,7 +384,8 @@ void SpecificationGenerator::layOutSheets() {
     if (laidOutDone_)
         return;
     laidOutDone_ = true;
-    laidOut_ = layOut(document_.elements, document_.decimalNumber);
+    // The generator's copy of the elements is needed no more: grouping takes it over.
+    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber);
 }
 
 }  // namespace bom2eskd

@@ -62,7 +62,7 @@ class SpecificationGenerator {
 
     /// The sheets of the specification of `elements` for the block `designation`: pure, no
     /// log, no file.
-    static LaidOutSheets layOut(const std::vector<Element>& elements, const QString& designation);
+    static LaidOutSheets layOut(std::vector<Element> elements, const QString& designation);
     /// Writes the laid-out document (see writeDocument()).
     bool write(const LaidOutSheets& laidOut);
 

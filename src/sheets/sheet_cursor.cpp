@@ -1,5 +1,7 @@
 #include "sheets/sheet_cursor.h"
 
+#include <utility>
+
 #include "sheets/pcad_records.h"
 
 namespace bom2eskd {
@@ -40,7 +42,7 @@ void SheetCursor::stampTitleBlock(QString& block) {
 void SheetCursor::finishSheet(QString block) {
     if (sheetNumber_ > 1 || titleBlock_.onFirstSheet)
         stampTitleBlock(block);
-    addSheet(block);
+    addSheet(std::move(block));
 }
 
 void SheetCursor::addSheet(const QString& block) {

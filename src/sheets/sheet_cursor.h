@@ -56,7 +56,8 @@ class SheetCursor {
     static void line(QString& block, int x1, double y1, int x2, double y2);
 
     /// Finishes the sheet: stamps its title block (sheet 1 only when the layout says so),
-    /// adds it, and starts the next sheet at the first row.
+    /// adds it, and starts the next sheet at the first row. Hand the block over with
+    /// std::move: a block still shared would be copied whole by the stamp.
     void finishSheet(QString block);
     /// Adds a finished sheet as it is (a fixed sheet without title-block texts).
     void addSheet(const QString& block);
