@@ -13,9 +13,10 @@
 #include "fuzz_workspace.h"
 #include "model/element.h"
 #include "model/project_entry.h"
+#include "sheets/document_writer.h"
 #include "sheets/html_preview.h"
 #include "sheets/pcad_reader.h"
-#include "sheets/schematic_emitter.h"
+#include "sheets/pcad_records.h"
 #include "sheets/sheet_pdf.h"
 
 using namespace bom2eskd;
@@ -140,15 +141,17 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    SchematicEmitter emitter(log, workspace.folder("canvas"), canvasName, outputPath, QString());
+    const DocumentTarget target{workspace.folder("canvas"), canvasName, outputPath, QString(),
+                                QString::fromUtf8("\" файл;")};
+    LaidOutSheets laidOut;
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
         QString block;
-        emitter.appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
-        emitter.addSheet(block);
+        records::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
+        laidOut.sheets.append(block);
         blocks.append(windows1251()->fromUnicode(block).replace("\n", "\r\n"));
     }
-    const bool written = emitter.write();
+    const bool written = writeDocument(log, target, laidOut);
 
     const QByteArray output = readBytes(outputPath);
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))

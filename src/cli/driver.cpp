@@ -21,6 +21,7 @@
 #include "check/similarity.h"
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
+#include "documents/purchased_list_order.h"
 #include "documents/specification_generator.h"
 #include "model/bom_document.h"
 #include "model/project_entry.h"
@@ -263,8 +264,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         return result;
     }
     result.reachedDocuments = true;
-    std::vector<Element> purchased;
-    bool complete = expandBlocks(log, documents, purchased);
+    std::vector<Element> expanded;
+    bool complete = expandBlocks(log, documents, expanded);
     clock.stageDone("expansion");
     for (const BomDocument& document : documents) {
         PartsListGenerator generator(log, paths.out, paths.canvasDir, document, options);
@@ -276,6 +277,9 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         complete = generator.run() && complete;
     }
     clock.stageDone("specifications");
+    // The one order of the purchased-items list: its sheet, its text lists and the similarity
+    // check all take this list.
+    const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
                                          entries.front().decimalNumber, options);
     complete = purchasedList.writeSheet() && complete;

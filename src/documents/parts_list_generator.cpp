@@ -1,132 +1,82 @@
 #include "documents/parts_list_generator.h"
 
+#include <utility>
+
 #include "base/run_log.h"
+#include "documents/designator_kinds.h"
 
 namespace bom2eskd {
 
 namespace {
 
-/// The heading of a group of elements with the given designator letters.
-struct GroupHeading {
-    const char* refLetters;
-    const char* text;
-    int textX;
-    int underlineX1;
-    int underlineX2;
-};
-
-const GroupHeading kGroupHeadings[] = {
-    {"C", "Конденсаторы", 52, 50, 77},
-    {"D", "Микросхемы", 52, 51, 77},
-    {"L", "Дроссели", 52, 50, 71},
-    {"R", "Резисторы", 52, 50, 72},
-    {"VD", "Диоды", 52, 50, 70},
-    {"VT", "Транзисторы", 52, 50, 76},
-    {"X", "Соедиения контактные", 54, 52, 93},
-};
-
-/// The heading for the letters, or null: other letters start a group without a heading.
-const GroupHeading* findGroupHeading(const QString& refLetters) {
-    for (const GroupHeading& heading : kGroupHeadings) {
-        if (refLetters == QString::fromUtf8(heading.refLetters))
-            return &heading;
-    }
-    return nullptr;
-}
-
-/// How far below its row a heading's underline runs.
-constexpr double kUnderlineOffset = 0.3;
+constexpr const DocumentLayout<PartsListColumns>& L = kPartsListLayout;
 
 /// Letters of elements that belong only in the specification and the purchased-items list.
 const char kSpecificationOnlyLetters[] = "COMPO";
 
-}  // namespace
+/// Lays out the sheets of a parts list.
+class PartsListSheets {
+  public:
+    PartsListSheets(const std::vector<Element>& elements, const QString& designation)
+        : elements_(elements), sheet_(L.rows, L.titleBlock, {designation}) {}
 
-PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
-                                       const QString& canvasDir, const BomDocument& document,
-                                       const DocumentOptions& options)
-    : log_(log),
-      elements_(document.elements),
-      designation_(document.elements.empty() ? document.decimalNumber
-                                             : document.elements.front().decimalNumber),
-      emitter_(log, canvasDir, QStringLiteral("per_canvas.sch"),
-               out.path(designation_ + QString::fromUtf8("ПЭ3.sch")), out.failingSuffix, options) {}
-
-bool PartsListGenerator::run() {
-    log_.emptyLine();
-    log_.banner();
-    log_.line(QString::fromUtf8(
-        "###           Генерация перечня элементов                             ###"));
-    log_.banner();
-    log_.emptyLine();
-    log_.start();
-    if (elements_.empty()) {
-        // Without elements there is nothing to list, and no decimal number for the title block.
-        log_.warning(
-            QString::fromUtf8("Блок \"") + designation_ +
-            QString::fromUtf8("\" не содержит элементов, перечень элементов не создаётся"));
-        log_.end();
-        return true;
+    LaidOutSheets layOut() {
+        while (next_ < elements_.size())
+            buildSheet();
+        return sheet_.take();
     }
-    cursor_ = 0;
-    sheetNumber_ = 1;
-    while (cursor_ < elements_.size())
-        emitter_.addSheet(buildSheet());
-    const bool written = emitter_.write();
-    log_.end();
-    return written;
-}
 
-QString PartsListGenerator::buildSheet() {
-    const bool firstSheet = sheetNumber_ == 1;
-    const int rows = firstSheet ? rowsFirstSheet : rowsNextSheets;
-    // A new group starts only while at least six rows are free.
-    const int groupStartLimit = (rowsForNewGroup - rows) * rowPitch + firstRowY;
-    const int lowestY = firstSheet ? firstRowY - rowsFirstSheet * rowPitch : lowestYNextSheets;
+  private:
+    /// Builds one sheet from `next_` on, as far as it has room.
+    void buildSheet();
+    /// Writes the blank separator row and, for known letters, the heading and its underline.
+    void writeGroupHeading(QString& row, const Element& element);
+    /// Writes the element's row (and its explanation row); nothing for COMPO or quantity 0.
+    void writeRow(QString& row, const Element& element);
 
-    QString sheet;
-    currentY_ = firstRowY;
+    const std::vector<Element>& elements_;
+    SheetCursor sheet_;
+    /// The next element to place.
+    std::size_t next_ = 0;
+};
+
+void PartsListSheets::buildSheet() {
+    QString block;
     bool sheetEmpty = true;
-    while (cursor_ < elements_.size()) {
-        const Element& element = elements_[cursor_];
-        const qint32 rowY = currentY_;
+    while (next_ < elements_.size()) {
+        const Element& element = elements_[next_];
+        const int rowY = sheet_.y();
         QString row;
-        if (cursor_ == 0) {
+        if (next_ == 0) {
             writeGroupHeading(row, element);
-        } else if (elements_[cursor_ - 1] < element) {
-            if (currentY_ < groupStartLimit)
+        } else if (elements_[next_ - 1] < element) {
+            if (!sheet_.roomForNewGroup())
                 break;
             writeGroupHeading(row, element);
         }
         writeRow(row, element);
-        // An element that opens a sheet always fits; the check keeps that true by construction.
-        if (currentY_ < lowestY && !sheetEmpty) {
-            currentY_ = rowY;
+        if (sheet_.entryMovesOn(sheetEmpty)) {
+            sheet_.setY(rowY);
             break;
         }
-        sheet += row;
+        block += row;
         sheetEmpty = false;
-        ++cursor_;
+        ++next_;
     }
-    emitter_.appendText(sheet, xDesignation, yDesignation, designation_, true);
-    emitter_.appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
-    ++sheetNumber_;
-    return sheet;
+    sheet_.finishSheet(std::move(block));
 }
 
-void PartsListGenerator::writeGroupHeading(QString& row, const Element& element) {
-    if (currentY_ != firstRowY)
-        currentY_ -= rowPitch;
-    const GroupHeading* heading = findGroupHeading(element.refLetters);
-    if (!heading)
+void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {
+    if (sheet_.y() != L.rows.firstRowY)
+        sheet_.down();
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    if (!kind || !kind->partsListHeading.text)
         return;
-    emitter_.appendText(row, heading->textX, currentY_, QString::fromUtf8(heading->text));
-    SchematicEmitter::appendLine(row, heading->underlineX1, currentY_ - kUnderlineOffset,
-                                 heading->underlineX2, currentY_ - kUnderlineOffset);
-    currentY_ -= rowPitch;
+    sheet_.heading(row, L.columns.name, kind->partsListHeading);
+    sheet_.down();
 }
 
-void PartsListGenerator::writeRow(QString& row, const Element& element) {
+void PartsListSheets::writeRow(QString& row, const Element& element) {
     if (element.refLetters == QLatin1String(kSpecificationOnlyLetters) || element.quantity == 0)
         return;
     QString designators = element.designator();
@@ -136,15 +86,48 @@ void PartsListGenerator::writeRow(QString& row, const Element& element) {
     else if (element.quantity >= 3)
         designators += QStringLiteral("- ") + element.refLetters +
                        QString::number(element.refNumber + element.quantity - 1u);
-    emitter_.appendText(row, xDesignator, currentY_, designators);
-    emitter_.appendText(row, xName, currentY_, element.name);
-    emitter_.appendText(row, xSupplyDocument, currentY_, element.supplyDocument);
-    emitter_.appendText(row, xQuantity, currentY_, QString::number(element.quantity));
+    sheet_.text(row, L.columns.designator, designators);
+    sheet_.text(row, L.columns.name, element.name);
+    sheet_.text(row, L.columns.supplyDocument, element.supplyDocument);
+    sheet_.text(row, L.columns.quantity, QString::number(element.quantity));
     if (!element.explanation.isEmpty()) {
-        currentY_ -= rowPitch;
-        emitter_.appendText(row, xExplanation, currentY_, element.explanation);
+        sheet_.down();
+        sheet_.text(row, L.columns.explanation, element.explanation);
     }
-    currentY_ -= rowPitch;
+    sheet_.down();
+}
+
+}  // namespace
+
+PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
+                                       const QString& canvasDir, const BomDocument& document,
+                                       const DocumentOptions& options)
+    : log_(log),
+      document_(document),
+      designation_(document.elements.empty() ? document.decimalNumber
+                                             : document.elements.front().decimalNumber),
+      target_(documentTarget(L.form, out, canvasDir, designation_)),
+      options_(options) {}
+
+bool PartsListGenerator::run() {
+    const LogSection section(log_, L.form.logTitle);
+    if (document_.elements.empty()) {
+        // Without elements there is nothing to list, and no decimal number for the title block.
+        log_.warning(
+            QString::fromUtf8("Блок \"") + designation_ +
+            QString::fromUtf8("\" не содержит элементов, перечень элементов не создаётся"));
+        return true;
+    }
+    return write(layOut(document_.elements, designation_));
+}
+
+LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
+                                         const QString& designation) {
+    return PartsListSheets(elements, designation).layOut();
+}
+
+bool PartsListGenerator::write(const LaidOutSheets& laidOut) {
+    return writeDocument(log_, target_, laidOut, options_);
 }
 
 }  // namespace bom2eskd

@@ -1,88 +1,91 @@
 #include "documents/purchased_list_generator.h"
 
+#include <utility>
+
 #include "base/run_log.h"
-#include "documents/purchased_list_order.h"
-#include "documents/purchased_list_tables.h"
+#include "documents/designator_kinds.h"
 #include "documents/purchased_list_text.h"
 
 namespace bom2eskd {
 
 namespace {
 
-QString outPath(const files::OutputFolder& out, const QString& topDecimalNumber,
-                const char* suffix) {
-    return out.path(topDecimalNumber + QString::fromUtf8(suffix));
-}
+constexpr const DocumentLayout<PurchasedListColumns>& L = kPurchasedListLayout;
 
-/// Underlines stand this far below their row.
-constexpr double kUnderlineDrop = 0.3;
 /// The line above a total spans from 3 left to 9 right of the total and stands 5 above it.
 constexpr int kTotalLineLeft = 3;
 constexpr int kTotalLineRight = 9;
 constexpr int kTotalLineRise = 5;
 
-}  // namespace
+/// Lays out the sheets of a purchased-items list.
+class PurchasedListSheets {
+  public:
+    PurchasedListSheets(const std::vector<Element>& purchased, const QString& topDecimalNumber)
+        : purchased_(purchased),
+          topDecimalNumber_(topDecimalNumber),
+          sheet_(L.rows, L.titleBlock, {topDecimalNumber}) {}
 
-PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
-                                               const QString& canvasDir,
-                                               std::vector<Element>& purchased,
-                                               const QString& topDecimalNumber,
-                                               const DocumentOptions& options)
-    : log_(log),
-      purchased_(purchased),
-      topDecimalNumber_(topDecimalNumber),
-      failingSuffix_(out.failingSuffix),
-      commits_(options.commits),
-      textListPath_(outPath(out, topDecimalNumber, "ВП.txt")),
-      orderListPath_(outPath(out, topDecimalNumber, "ВП_для_заказа.txt")),
-      emitter_(log, canvasDir, QStringLiteral("vp_canvas.sch"),
-               outPath(out, topDecimalNumber, "ВП.sch"), out.failingSuffix, options) {}
+    LaidOutSheets layOut() {
+        while (cursor_ < purchased_.size())
+            buildSheet();
+        return sheet_.take();
+    }
 
-bool PurchasedListGenerator::writeSheet() {
-    log_.emptyLine();
-    log_.banner();
-    log_.line(QString::fromUtf8(
-        "###                   Генерация ведомости покупных                    ###"));
-    log_.banner();
-    log_.emptyLine();
-    log_.start();
+  private:
+    /// Lays out one sheet from `cursor_` on.
+    void buildSheet();
+    /// Writes the heading of the group that begins at `cursor_`, if its letters have one.
+    void writeGroupHeading();
+    /// Writes the entry at `cursor_` in the form `kindWordMode_` selects; false when the
+    /// entry was split (only when `maySplit`) and goes on on the next sheet.
+    bool writeEntry(bool maySplit);
+    /// The entry with the kind word on its first row and the name on the second.
+    bool writeKindWordEntry(bool maySplit);
+    /// The entry with the name on its first row.
+    bool writePlainEntry(bool maySplit);
+    /// The rest of an entry split at the foot of the sheet before: its name row again, the
+    /// remaining further-block rows and the total row.
+    bool writeContinuation();
+    /// Writes the further-block rows and the total row of the entry; false when it stopped
+    /// at the foot of the sheet (only when `maySplit`).
+    bool writeEntryTail(bool maySplit);
+    /// The decimal number (unless the top block's) and the quantity twice, at the current row.
+    void writeBlockColumns(const Element& element);
+    /// Appends a text record to the entry at the current row.
+    void writeText(int x, const QString& text);
 
-    sortByLetters(purchased_);
-    sortGroupsByName(purchased_);
-    mergeDuplicates(purchased_);
+    /// The further-block rows and total row of the entry being written.
+    struct EntryTail {
+        /// The sum of the quantities written so far.
+        quint32 total = 0;
+        /// Whether a further-block row was written.
+        bool hasFurtherRows = false;
+        /// How far the first further-block row stands above the current row (beside the name).
+        int firstRowLift = 0;
+        /// Whether an empty row comes before each further-block row.
+        bool emptyRowBefore = false;
+        /// Rows between the total row and the next free row.
+        int rowsAfterTotal = 1;
+        /// Whether the entry was split and goes on at the top of the next sheet.
+        bool continues = false;
+    };
 
-    cursor_ = 0;
-    sheetNumber_ = 1;
-    tail_ = EntryTail();
-    while (cursor_ < purchased_.size())
-        buildSheet();
+    const std::vector<Element>& purchased_;
+    const QString& topDecimalNumber_;
+    SheetCursor sheet_;
+    /// Whether the next entry is written in the kind-word form.
+    bool kindWordMode_ = true;
+    /// The next element to be placed.
+    size_t cursor_ = 0;
+    /// The records of the entry being built.
+    QString entryText_;
+    EntryTail tail_;
+};
 
-    const bool written = emitter_.write();
-    log_.end();
-    return written;
-}
-
-bool PurchasedListGenerator::writeTextList() {
-    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
-                                  failingSuffix_, commits_);
-}
-
-bool PurchasedListGenerator::writeOrderList() {
-    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
-                                  failingSuffix_, commits_);
-}
-
-int PurchasedListGenerator::lowestFreeY() const {
-    return sheetNumber_ == 1 ? firstRowY - rowsFirstSheet * rowPitch : lowestYNextSheets;
-}
-
-void PurchasedListGenerator::buildSheet() {
+void PurchasedListSheets::buildSheet() {
     QString sheet;
     entryText_.clear();
-    currentY_ = firstRowY;
     kindWordMode_ = true;
-    const int rows = sheetNumber_ == 1 ? rowsFirstSheet : rowsNextSheets;
-    const int newGroupLimitY = firstRowY - (rows - rowsForNewGroup) * rowPitch;
     bool firstEntry = true;
 
     while (cursor_ < purchased_.size()) {
@@ -95,19 +98,19 @@ void PurchasedListGenerator::buildSheet() {
                 writeGroupHeading();
                 kindWordMode_ = true;
             } else if (purchased_[cursor_ - 1] < purchased_[cursor_]) {
-                if (currentY_ < newGroupLimitY)
+                if (!sheet_.roomForNewGroup())
                     break;  // the group begins on the next sheet
                 writeGroupHeading();
                 kindWordMode_ = true;
             } else if (!firstEntry) {
                 kindWordMode_ = false;
-                currentY_ -= rowPitch;
+                sheet_.down();
             }
             // An entry that is first on its sheet would not fit on the next one either: it is
             // split at the foot of the sheet instead of moving.
             complete = writeEntry(firstEntry);
         }
-        if (currentY_ < lowestFreeY() && !firstEntry) {
+        if (sheet_.entryMovesOn(firstEntry)) {
             cursor_ = entryStart;  // moves whole, with its heading, to the next sheet
             entryText_.clear();
             break;
@@ -120,88 +123,82 @@ void PurchasedListGenerator::buildSheet() {
         firstEntry = false;
     }
 
-    emitter_.appendText(sheet, xDesignation, yDesignation, topDecimalNumber_, true);
-    emitter_.appendText(sheet, xSheetNumber, ySheetNumber, QString::number(sheetNumber_));
-    emitter_.addSheet(sheet);
-    ++sheetNumber_;
+    sheet_.finishSheet(std::move(sheet));
 }
 
-void PurchasedListGenerator::writeGroupHeading() {
-    if (currentY_ != firstRowY)
-        currentY_ -= rowPitch;
-    const PurchasedGroupHeading* heading =
-        findPurchasedGroupHeading(purchased_[cursor_].refLetters);
-    if (!heading)
+void PurchasedListSheets::writeGroupHeading() {
+    if (sheet_.y() != L.rows.firstRowY)
+        sheet_.down();
+    const DesignatorKind* kind = designatorKind(purchased_[cursor_].refLetters);
+    if (!kind || !kind->purchasedHeading.text)
         return;
-    writeText(xName + heading->textOffset, QString::fromUtf8(heading->text));
-    const double underlineY = currentY_ - kUnderlineDrop;
-    SchematicEmitter::appendLine(entryText_, xName + heading->underlineFromOffset, underlineY,
-                                 xName + heading->underlineToOffset, underlineY);
-    currentY_ -= rowPitch;
+    sheet_.heading(entryText_, L.columns.name, kind->purchasedHeading);
+    sheet_.down();
 }
 
-bool PurchasedListGenerator::writeEntry(bool maySplit) {
+bool PurchasedListSheets::writeEntry(bool maySplit) {
     return kindWordMode_ ? writeKindWordEntry(maySplit) : writePlainEntry(maySplit);
 }
 
-bool PurchasedListGenerator::writePlainEntry(bool maySplit) {
+bool PurchasedListSheets::writePlainEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
-    writeText(xName, e.name);
-    writeText(xSupplyDocument, e.supplyDocument);
+    writeText(L.columns.name, e.name);
+    writeText(L.columns.supplyDocument, e.supplyDocument);
     writeBlockColumns(e);
-    currentY_ -= rowPitch;
+    sheet_.down();
     tail_ = EntryTail();
     tail_.total = e.quantity;
     if (!e.explanation.isEmpty()) {
-        writeText(xExplanation, e.explanation);
-        currentY_ -= rowPitch;
+        writeText(L.columns.explanation, e.explanation);
+        sheet_.down();
         tail_.emptyRowBefore = true;
     }
     return writeEntryTail(maySplit);
 }
 
-bool PurchasedListGenerator::writeKindWordEntry(bool maySplit) {
+bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
-    const QString kindWord = purchasedSheetKindWord(e.refLetters);
+    const DesignatorKind* kind = designatorKind(e.refLetters);
+    const QString kindWord = designatorText(kind ? kind->purchasedKindWord : nullptr);
     if (kindWord.isEmpty())
         return writePlainEntry(maySplit);
-    writeText(xName, kindWord);
-    writeText(xSupplyDocument, e.supplyDocument);
+    writeText(L.columns.name, kindWord);
+    writeText(L.columns.supplyDocument, e.supplyDocument);
     writeBlockColumns(e);
-    currentY_ -= rowPitch;
-    writeText(xName, e.name);
-    currentY_ -= rowPitch;
+    sheet_.down();
+    writeText(L.columns.name, e.name);
+    sheet_.down();
     tail_ = EntryTail();
     tail_.total = e.quantity;
     tail_.rowsAfterTotal = 2;
     // The further-block rows begin beside the name and go on downwards.
-    tail_.firstRowLift = rowPitch;
+    tail_.firstRowLift = L.rows.rowPitch;
     if (!e.explanation.isEmpty()) {
-        writeText(xExplanation, e.explanation);
-        currentY_ -= rowPitch;
-        tail_.firstRowLift += rowPitch;
+        writeText(L.columns.explanation, e.explanation);
+        sheet_.down();
+        tail_.firstRowLift += L.rows.rowPitch;
     }
     return writeEntryTail(maySplit);
 }
 
-bool PurchasedListGenerator::writeContinuation() {
-    writeText(xName, purchased_[cursor_].name);
-    currentY_ -= rowPitch;
+bool PurchasedListSheets::writeContinuation() {
+    writeText(L.columns.name, purchased_[cursor_].name);
+    sheet_.down();
     tail_.firstRowLift = 0;  // the repeated name row stands alone
     return writeEntryTail(true);
 }
 
-bool PurchasedListGenerator::writeEntryTail(bool maySplit) {
-    const int lowest = lowestFreeY();
+bool PurchasedListSheets::writeEntryTail(bool maySplit) {
+    const int lowest = sheet_.lowestY();
     tail_.continues = false;
     while (cursor_ + 1 < purchased_.size() &&
            sameKindOtherBlock(purchased_[cursor_], purchased_[cursor_ + 1])) {
-        int y = currentY_;
+        int y = sheet_.y();
         if (tail_.emptyRowBefore)
-            y -= rowPitch;
+            y -= L.rows.rowPitch;
         if (!tail_.hasFurtherRows)
             y += tail_.firstRowLift;
-        if (maySplit && y - rowPitch < lowest) {
+        if (maySplit && y - L.rows.rowPitch < lowest) {
             tail_.continues = true;
             return false;
         }
@@ -209,34 +206,75 @@ bool PurchasedListGenerator::writeEntryTail(bool maySplit) {
         const Element& further = purchased_[cursor_];
         tail_.total += further.quantity;
         tail_.hasFurtherRows = true;
-        currentY_ = y;
+        sheet_.setY(y);
         writeBlockColumns(further);
-        currentY_ -= rowPitch;
+        sheet_.down();
     }
     if (tail_.hasFurtherRows) {
-        if (maySplit && currentY_ - tail_.rowsAfterTotal * rowPitch < lowest) {
+        if (maySplit && sheet_.y() - tail_.rowsAfterTotal * L.rows.rowPitch < lowest) {
             tail_.continues = true;
             return false;
         }
-        writeText(xTotal, QString::number(tail_.total));
-        SchematicEmitter::appendLine(entryText_, xTotal - kTotalLineLeft,
-                                     currentY_ + kTotalLineRise, xTotal + kTotalLineRight,
-                                     currentY_ + kTotalLineRise);
-        currentY_ -= tail_.rowsAfterTotal * rowPitch;
+        writeText(L.columns.total, QString::number(tail_.total));
+        const int lineY = sheet_.y() + kTotalLineRise;
+        SheetCursor::line(entryText_, L.columns.total - kTotalLineLeft, lineY,
+                          L.columns.total + kTotalLineRight, lineY);
+        sheet_.down(tail_.rowsAfterTotal);
     }
     return true;
 }
 
-void PurchasedListGenerator::writeBlockColumns(const Element& element) {
+void PurchasedListSheets::writeBlockColumns(const Element& element) {
     if (element.decimalNumber != topDecimalNumber_)
-        writeText(xDecimalNumber, element.decimalNumber);
+        writeText(L.columns.decimalNumber, element.decimalNumber);
     const QString quantity = QString::number(element.quantity);
-    writeText(xQuantity, quantity);
-    writeText(xTotal, quantity);
+    writeText(L.columns.quantity, quantity);
+    writeText(L.columns.total, quantity);
 }
 
-void PurchasedListGenerator::writeText(int x, const QString& text) {
-    emitter_.appendText(entryText_, x, currentY_, text);
+void PurchasedListSheets::writeText(int x, const QString& text) {
+    sheet_.text(entryText_, x, text);
+}
+
+}  // namespace
+
+PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
+                                               const QString& canvasDir,
+                                               const std::vector<Element>& purchased,
+                                               const QString& topDecimalNumber,
+                                               const DocumentOptions& options)
+    : log_(log),
+      purchased_(purchased),
+      topDecimalNumber_(topDecimalNumber),
+      failingSuffix_(out.failingSuffix),
+      textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
+      orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
+      target_(documentTarget(L.form, out, canvasDir, topDecimalNumber)),
+      options_(options) {}
+
+bool PurchasedListGenerator::writeSheet() {
+    const LogSection section(log_, L.form.logTitle);
+    laidOut_ = layOut(purchased_, topDecimalNumber_);
+    return write(laidOut_);
+}
+
+LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
+                                             const QString& topDecimalNumber) {
+    return PurchasedListSheets(purchased, topDecimalNumber).layOut();
+}
+
+bool PurchasedListGenerator::write(const LaidOutSheets& laidOut) {
+    return writeDocument(log_, target_, laidOut, options_);
+}
+
+bool PurchasedListGenerator::writeTextList() {
+    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
+                                  failingSuffix_, options_.commits);
+}
+
+bool PurchasedListGenerator::writeOrderList() {
+    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
+                                  failingSuffix_, options_.commits);
 }
 
 }  // namespace bom2eskd

@@ -7,115 +7,80 @@
 
 #include "base/files.h"
 #include "model/element.h"
-#include "sheets/schematic_emitter.h"
+#include "sheets/document_layout.h"
+#include "sheets/document_writer.h"
+#include "sheets/sheet_cursor.h"
 
 namespace bom2eskd {
 
 class RunLog;
 
-/// Writes the purchased-items list (ВП) of the whole project and its two text lists.
-/// Sorts and merges the driver's purchased list in place.
+/// The columns of the purchased-items sheet's table: x of each text.
+struct PurchasedListColumns {
+    /// Names, kind words, headings.
+    int name;
+    int supplyDocument;
+    /// The block that uses the item (none for the top block).
+    int decimalNumber;
+    /// The quantity per block.
+    int quantity;
+    /// The quantity of the item in all blocks.
+    int total;
+    /// The explanation row under a name.
+    int explanation;
+};
+
+/// The layout of the purchased-items list (ВП), A3 landscape: 24 rows on sheet 1 (down to y
+/// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
+inline constexpr DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
+    {"vp_canvas.sch", "ВП.sch",
+     "###                   Генерация ведомости покупных                    ###", "\" файл;"},
+    {259, 8, 24, 29, 6},
+    {330, 10, 408, 7, true},
+    {32, 143, 277, 331, 379, 35},
+};
+
+/// Writes the purchased-items list (ВП) of the whole project and its two text lists, from the
+/// list as orderPurchasedList() gives it.
 class PurchasedListGenerator {
   public:
     /// The outputs go to `out`; the sheet file is made from "vp_canvas.sch" in `canvasDir`.
+    /// `purchased` must outlive the generator.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           std::vector<Element>& purchased, const QString& topDecimalNumber,
+                           const std::vector<Element>& purchased, const QString& topDecimalNumber,
                            const DocumentOptions& options = DocumentOptions());
-    /// Sorts and merges the list and writes the sheet file, with its run-log section. Each
-    /// writer returns false when its file was not written whole.
+    /// Lays out and writes the sheet file, with its run-log section. Each writer returns
+    /// false when its file was not written whole.
     bool writeSheet();
     /// Writes the plain list "ВП.txt".
     bool writeTextList();
     /// Writes the order list "ВП_для_заказа.txt".
     bool writeOrderList();
 
-    /// The record text of every sheet built by writeSheet(), in sheet order.
-    const QStringList& sheets() const { return emitter_.sheets(); }
+    /// The sheets of the purchased-items list `purchased` of the project whose top block is
+    /// `topDecimalNumber`: pure, no log, no file.
+    static LaidOutSheets layOut(const std::vector<Element>& purchased,
+                                const QString& topDecimalNumber);
+    /// Writes the laid-out sheet file (see writeDocument()).
+    bool write(const LaidOutSheets& laidOut);
+
+    /// The record text of every sheet laid out by writeSheet(), in sheet order.
+    const QStringList& sheets() const { return laidOut_.sheets; }
     /// Where the sheet file and the two text lists go.
-    const QString& sheetPath() const { return emitter_.outputPath(); }
+    const QString& sheetPath() const { return target_.outputPath; }
     const QString& textListPath() const { return textListPath_; }
     const QString& orderListPath() const { return orderListPath_; }
 
   private:
     RunLog& log_;
-    /// Lays out one sheet from `cursor_` on and hands it to the emitter.
-    void buildSheet();
-    /// Writes the heading of the group that begins at `cursor_`, if its letters have one.
-    void writeGroupHeading();
-    /// Writes the entry at `cursor_` in the form `kindWordMode_` selects; false when the
-    /// entry was split (only when `maySplit`) and goes on on the next sheet.
-    bool writeEntry(bool maySplit);
-    /// The entry with the kind word on its first row and the name on the second.
-    bool writeKindWordEntry(bool maySplit);
-    /// The entry with the name on its first row.
-    bool writePlainEntry(bool maySplit);
-    /// The rest of an entry split at the foot of the sheet before: its name row again, the
-    /// remaining further-block rows and the total row.
-    bool writeContinuation();
-    /// Writes the further-block rows and the total row of the entry; false when it stopped
-    /// at the foot of the sheet (only when `maySplit`).
-    bool writeEntryTail(bool maySplit);
-    /// The decimal number (unless the top block's) and the quantity twice, at `currentY_`.
-    void writeBlockColumns(const Element& element);
-    /// Appends a text record to the entry at `currentY_`.
-    void writeText(int x, const QString& text);
-    /// The lowest value `currentY_` may have after an entry on the sheet being built.
-    int lowestFreeY() const;
-
-    // Layout, in millimetres.
-    const int firstRowY = 259;
-    const int lowestYNextSheets = 27;
-    const int rowPitch = 8;
-    const int rowsFirstSheet = 24;
-    const int rowsNextSheets = 29;
-    const int xName = 32;
-    const int xSupplyDocument = 143;
-    const int xQuantity = 331;
-    const int xTotal = 379;
-    const int xExplanation = 35;
-    const int xDecimalNumber = 277;
-    const int xSheetNumber = 408;
-    const int ySheetNumber = 7;
-    const int xDesignation = 330;
-    const int yDesignation = 10;
-    /// Rows of room a new group needs below the sheet's lowest row, or it goes to the next sheet.
-    const int rowsForNewGroup = 6;
-
-    /// The further-block rows and total row of the entry being written.
-    struct EntryTail {
-        /// The sum of the quantities written so far.
-        quint32 total = 0;
-        /// Whether a further-block row was written.
-        bool hasFurtherRows = false;
-        /// How far the first further-block row stands above `currentY_` (beside the name).
-        int firstRowLift = 0;
-        /// Whether an empty row comes before each further-block row.
-        bool emptyRowBefore = false;
-        /// Rows between the total row and the next free row.
-        int rowsAfterTotal = 1;
-        /// Whether the entry was split and goes on at the top of the next sheet.
-        bool continues = false;
-    };
-
-    std::vector<Element>& purchased_;
+    const std::vector<Element>& purchased_;
     QString topDecimalNumber_;
     QString failingSuffix_;
-    files::CommitBatch* commits_;
     QString textListPath_;
     QString orderListPath_;
-    SchematicEmitter emitter_;
-
-    /// y of the next row to be written.
-    int currentY_ = 0;
-    /// Number of the sheet being built, from 1.
-    quint32 sheetNumber_ = 1;
-    /// Whether the next entry is written in the kind-word form.
-    bool kindWordMode_ = true;
-    /// The next element to be placed.
-    size_t cursor_ = 0;
-    /// The records of the entry being built.
-    QString entryText_;
-    EntryTail tail_;
+    DocumentTarget target_;
+    DocumentOptions options_;
+    LaidOutSheets laidOut_;
 };
 
 }  // namespace bom2eskd

@@ -122,6 +122,13 @@ void mergeDuplicates(std::vector<Element>& purchased) {
     purchased.shrink_to_fit();
 }
 
+std::vector<Element> orderPurchasedList(std::vector<Element> expanded) {
+    sortByLetters(expanded);
+    sortGroupsByName(expanded);
+    mergeDuplicates(expanded);
+    return expanded;
+}
+
 size_t sameKindSameBlockHash(const Element& element) {
     // The name and the block tell components apart well enough; the other three texts are
     // compared on equal hashes only.

@@ -16,6 +16,11 @@ void sortGroupsByName(std::vector<Element>& purchased);
 /// occurrence, adding up the quantities; the first occurrence keeps its place.
 void mergeDuplicates(std::vector<Element>& purchased);
 
+/// The purchased-items list as its sheet, its text lists and the similarity check take it: the
+/// expanded list sorted by designator letters, each run of equal letters by name, and every
+/// repeated component of a block merged into its first occurrence (the steps above, in turn).
+std::vector<Element> orderPurchasedList(std::vector<Element> expanded);
+
 /// A hash for sameKindSameBlock: elements that it finds equal hash alike.
 size_t sameKindSameBlockHash(const Element& element);
 

@@ -7,7 +7,7 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/run_log.h"
-#include "documents/purchased_list_tables.h"
+#include "documents/designator_kinds.h"
 
 namespace bom2eskd {
 
@@ -55,7 +55,9 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
             ++position;
             total += purchased[position].quantity;
         }
-        QString kind = purchasedOrderKindWord(first.refLetters);
+        const DesignatorKind* designatorKindOfFirst = designatorKind(first.refLetters);
+        QString kind =
+            designatorText(designatorKindOfFirst ? designatorKindOfFirst->orderKindWord : nullptr);
         if (kind.isEmpty())
             kind = first.refLetters;
         text += QStringList{kind,      first.name + first.explanation, first.supplyDocument,

@@ -1,27 +1,27 @@
 #include "documents/specification_generator.h"
 
+#include <algorithm>
+
+#include <utility>
+
 #include "base/run_log.h"
-#include "documents/specification_kinds.h"
-#include "documents/specification_layout.h"
+#include "documents/designator_kinds.h"
+#include "documents/specification_grouping.h"
 
 namespace bom2eskd {
 
 namespace {
 
-using L = SpecificationLayout;
+constexpr const DocumentLayout<SpecificationColumns>& L = kSpecificationLayout;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-/// A section title and the length of its underline right of `xSectionTitle`.
-struct SectionTitle {
-    const char* text;
-    int underlineLength;
-};
-const SectionTitle kDocumentation = {"Документация", 25};
-const SectionTitle kAssemblyUnits = {"Сборочные единицы", 33};
-const SectionTitle kOtherItems = {"Прочие изделия", 28};
+/// The section titles, at the section-title column.
+constexpr Heading kDocumentation = {"Документация", 0, -2, 25};
+constexpr Heading kAssemblyUnits = {"Сборочные единицы", 0, -2, 33};
+constexpr Heading kOtherItems = {"Прочие изделия", 0, -2, 28};
 
 /// One record of sheet 1: the rows to move down before it, its column and its text; or a
 /// section title (then `text` is empty).
@@ -29,34 +29,47 @@ struct FirstSheetRecord {
     int rowsDown;
     int x;
     const char* text;
-    const SectionTitle* title;
+    const Heading* title;
 };
 
 const FirstSheetRecord kFirstSheet[] = {
-    {0, L::xSectionTitle, "", &kDocumentation},
-    {2, L::xFormat, "*", nullptr},
-    {0, L::xName, "Сборочный чертёж", nullptr},
-    {0, L::xNote, "* ДЭ, А5", nullptr},
-    {6, L::xFormat, "*", nullptr},
-    {0, L::xDesignationColumn, "?КОД ПЛАТЫ ПЕЧАТНОЙ?T7M", nullptr},
-    {0, L::xName, "Плата печатная.", nullptr},
-    {0, L::xNote, "* ДЭ, А5", nullptr},
-    {1, L::xName, "Данные фотошаблона, трафарета,", nullptr},
-    {1, L::xName, "лудящей пасты", nullptr},
-    {6, L::xSectionTitle, "", &kAssemblyUnits},
-    {2, L::xFormat, "*", nullptr},
-    {0, L::xDesignationColumn, "?КОД ПЛАТЫ ПЕЧАТНОЙ?", nullptr},
-    {0, L::xName, "Плата печатная", nullptr},
-    {0, L::xQuantity, "1", nullptr},
-    {0, L::xNote, "* ДЭ, А5", nullptr},
+    {0, L.columns.sectionTitle, "", &kDocumentation},
+    {2, L.columns.format, "*", nullptr},
+    {0, L.columns.name, "Сборочный чертёж", nullptr},
+    {0, L.columns.note, "* ДЭ, А5", nullptr},
+    {6, L.columns.format, "*", nullptr},
+    {0, L.columns.designation, "?КОД ПЛАТЫ ПЕЧАТНОЙ?T7M", nullptr},
+    {0, L.columns.name, "Плата печатная.", nullptr},
+    {0, L.columns.note, "* ДЭ, А5", nullptr},
+    {1, L.columns.name, "Данные фотошаблона, трафарета,", nullptr},
+    {1, L.columns.name, "лудящей пасты", nullptr},
+    {6, L.columns.sectionTitle, "", &kAssemblyUnits},
+    {2, L.columns.format, "*", nullptr},
+    {0, L.columns.designation, "?КОД ПЛАТЫ ПЕЧАТНОЙ?", nullptr},
+    {0, L.columns.name, "Плата печатная", nullptr},
+    {0, L.columns.quantity, "1", nullptr},
+    {0, L.columns.note, "* ДЭ, А5", nullptr},
 };
 
-/// Appends a section title at row `y` with its underline just below the text.
-void appendSectionTitle(const SchematicEmitter& emitter, QString& block, int y,
-                        const SectionTitle& title) {
-    emitter.appendText(block, L::xSectionTitle, y, u(title.text));
-    SchematicEmitter::appendLine(block, L::xSectionTitle - 2, y - 0.3,
-                                 L::xSectionTitle + title.underlineLength, y - 0.3);
+/// Rows after an entry: a fixed part and a part per kind-word row, by the number of note
+/// rows (0, 1, 2, 3 or more) and by whether the name has an explanation.
+struct RowAdvance {
+    int rows;
+    int perExtraRow;
+};
+const RowAdvance kRowAdvance[4][2] = {
+    // without explanation, with explanation
+    {{3, 0}, {4, 0}},   // no note row
+    {{1, 1}, {2, 1}},   // one note row
+    {{1, -1}, {1, 1}},  // two note rows
+    {{1, 0}, {1, 0}},   // three or more
+};
+
+/// Rows to move down after an entry that wrote `noteRows` note rows, by whether its name has
+/// an explanation and whether its kind word took a row of its own (`extraRow` 0 or 1).
+int rowsAfterEntry(int noteRows, bool hasExplanation, int extraRow) {
+    const RowAdvance& advance = kRowAdvance[std::min(std::max(noteRows, 0), 3)][hasExplanation];
+    return advance.rows + advance.perExtraRow * extraRow;
 }
 
 /// The note-row text of designators: a run of three or more as a range, of two as a pair.
@@ -77,107 +90,128 @@ int designatorCount(const SpecificationGroup& group) {
     return static_cast<int>(count);
 }
 
-}  // namespace
+/// Lays out the sheets of a specification.
+class SpecificationSheets {
+  public:
+    /// Grouping empties `elements`.
+    SpecificationSheets(std::vector<Element>& elements, const QString& designation)
+        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
 
-SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
-                                               const QString& canvasDir,
-                                               const BomDocument& document,
-                                               const DocumentOptions& options)
-    : log_(log),
-      decimalNumber_(document.decimalNumber),
-      elements_(document.elements),
-      emitter_(log, canvasDir, QStringLiteral("sp_canvas.sch"),
-               out.path(document.decimalNumber + QStringLiteral(".sch")), out.failingSuffix,
-               options) {}
-
-bool SpecificationGenerator::run() {
-    log_.emptyLine();
-    log_.banner();
-    log_.line(u("###                   Генерация спецификации                          ###"));
-    log_.banner();
-    log_.emptyLine();
-    log_.start();
-    layOutSheets();
-    const bool written = emitter_.write();
-    log_.end();
-    return written;
-}
-
-void SpecificationGenerator::layOutSheets() {
-    if (laidOut_)
-        return;
-    laidOut_ = true;
-    groupElements();
-    sheetNumber_ = 1;
-    writeFirstSheet();
-    positionNumber_ = 2;  // position 1 is the board, listed on sheet 1 without a number
-    currentGroup_ = 0;
-    currentRun_ = 0;
-    while (currentGroup_ < groups_.size())
-        buildSheet();
-}
-
-void SpecificationGenerator::groupElements() {
-    groups_ = bom2eskd::groupElements(elements_);
-}
-
-void SpecificationGenerator::writeFirstSheet() {
-    QString block;
-    int y = L::topY - L::rowPitch;
-    for (const FirstSheetRecord& record : kFirstSheet) {
-        y -= record.rowsDown * L::rowPitch;
-        if (record.title)
-            appendSectionTitle(emitter_, block, y, *record.title);
-        else
-            emitter_.appendText(block, record.x, y, u(record.text));
+    LaidOutSheets layOut() {
+        writeFirstSheet();
+        positionNumber_ = 2;  // position 1 is the board, listed on sheet 1 without a number
+        currentGroup_ = 0;
+        currentRun_ = 0;
+        while (currentGroup_ < groups_.size())
+            buildSheet();
+        return sheet_.take();
     }
-    emitter_.addSheet(block);
-    sheetNumber_ = 2;
+
+  private:
+    /// What the sheet builder does next; survives from one sheet to the next.
+    enum class EntryState {
+        FirstGroup,         ///< The first group is still to be placed.
+        NextGroup,          ///< The next group follows on this sheet.
+        ContinueGroup,      ///< The current group's note rows go on on the next sheet.
+        NextGroupNewSheet,  ///< The next group starts the next sheet.
+        Finished,           ///< The last group has been placed.
+    };
+
+    /// Builds sheet 1 with the fixed rows of the documentation and the board.
+    void writeFirstSheet();
+    /// Builds one further sheet of the section "Прочие изделия" and adds it.
+    void buildSheet();
+    /// Writes the entry of the current group, or its continuation, starting at the cursor.
+    void writeEntry(QString& block);
+    /// Writes the kind word of the element's kind and moves one row down.
+    void writeKindWord(QString& block, const Element& element);
+    /// Writes the group heading of the element's kind and supply document; two rows down.
+    void writeGroupHeading(QString& block, const Element& element);
+
+    /// Places the current group at the top of a sheet (states FirstGroup, NextGroupNewSheet).
+    void startGroupAtTop(QString& block);
+    /// Places the group after the current one below the previous entry (state NextGroup).
+    void startNextGroup(QString& block);
+    /// Writes the heading or the kind word of a group that begins a sheet's entries.
+    void prepareFirstRow(QString& block);
+    /// Moves to the next group with the next position number, from its first run.
+    void advanceGroup();
+    /// Ends the sheet before the current group, which then starts the next sheet.
+    void endSheetBeforeGroup();
+    /// After the last group's entry: ends the sequence unless its notes go on.
+    void finishIfLastGroup();
+    /// Whether the current group is the last one.
+    bool isLastGroup() const { return currentGroup_ + 1 == groups_.size(); }
+    /// Whether the current group shares a heading block with the group after it.
+    bool headsBlock() const;
+    /// The first element of the run at `currentRun_`.
+    const Element& currentElement() const { return groups_[currentGroup_][currentRun_].front(); }
+    /// Appends a text record at (x, y).
+    void text(QString& block, int x, int y, const QString& text) {
+        sheet_.textAt(block, x, y, text);
+    }
+
+    std::vector<SpecificationGroup> groups_;
+    SheetCursor sheet_;
+    size_t currentGroup_ = 0;
+    size_t currentRun_ = 0;
+    int positionNumber_ = 2;
+    bool headingOpen_ = false;
+    bool closesHeading_ = false;
+    EntryState entryState_ = EntryState::FirstGroup;
+    bool sheetOpen_ = true;
+};
+
+void SpecificationSheets::writeFirstSheet() {
+    QString block;
+    for (const FirstSheetRecord& record : kFirstSheet) {
+        sheet_.down(record.rowsDown);
+        if (record.title)
+            sheet_.heading(block, L.columns.sectionTitle, *record.title);
+        else
+            text(block, record.x, sheet_.y(), u(record.text));
+    }
+    sheet_.addSheet(block);
 }
 
-void SpecificationGenerator::buildSheet() {
+void SpecificationSheets::buildSheet() {
     QString block;
-    currentY_ = L::topY;
     sheetOpen_ = true;
-    currentY_ -= L::rowPitch;
-    if (sheetNumber_ == 2) {
-        appendSectionTitle(emitter_, block, currentY_, kOtherItems);
-        currentY_ -= 2 * L::rowPitch;
+    if (sheet_.sheetNumber() == 2) {
+        sheet_.heading(block, L.columns.sectionTitle, kOtherItems);
+        sheet_.down(2);
     }
     while (sheetOpen_) {
         switch (entryState_) {
-            case FirstGroup:
+            case EntryState::FirstGroup:
                 startGroupAtTop(block);
                 break;
-            case NextGroup:
+            case EntryState::NextGroup:
                 startNextGroup(block);
                 break;
-            case ContinueGroup:
+            case EntryState::ContinueGroup:
                 // The rest of the group's designators, under its kind word or heading again.
                 prepareFirstRow(block);
                 writeEntry(block);
                 finishIfLastGroup();
                 break;
-            case NextGroupNewSheet:
+            case EntryState::NextGroupNewSheet:
                 advanceGroup();
                 startGroupAtTop(block);
                 break;
-            case Finished:
+            case EntryState::Finished:
                 sheetOpen_ = false;
                 break;
         }
     }
-    emitter_.appendText(block, L::xDesignation, L::yDesignation, decimalNumber_, true);
-    emitter_.appendText(block, L::xSheetNumber, L::ySheetNumber, QString::number(sheetNumber_));
-    emitter_.addSheet(block);
-    ++sheetNumber_;
+    sheet_.finishSheet(std::move(block));
 }
 
-void SpecificationGenerator::startGroupAtTop(QString& block) {
+void SpecificationSheets::startGroupAtTop(QString& block) {
     if (isLastGroup()) {
         // The last entry stands one row lower than the others would.
         headingOpen_ = false;
-        currentY_ -= L::rowPitch;
+        sheet_.down();
         writeKindWord(block, currentElement());
     } else {
         prepareFirstRow(block);
@@ -186,9 +220,9 @@ void SpecificationGenerator::startGroupAtTop(QString& block) {
     finishIfLastGroup();
 }
 
-void SpecificationGenerator::startNextGroup(QString& block) {
+void SpecificationSheets::startNextGroup(QString& block) {
     advanceGroup();
-    if (currentY_ < L::entryStartLimit) {
+    if (!sheet_.roomForNewGroup()) {
         endSheetBeforeGroup();
         return;
     }
@@ -204,14 +238,14 @@ void SpecificationGenerator::startNextGroup(QString& block) {
         headingOpen_ = false;
     } else {
         if (last)
-            currentY_ -= L::rowPitch;
+            sheet_.down();
         writeKindWord(block, currentElement());
     }
     writeEntry(block);
     finishIfLastGroup();
 }
 
-void SpecificationGenerator::prepareFirstRow(QString& block) {
+void SpecificationSheets::prepareFirstRow(QString& block) {
     if (headsBlock()) {
         headingOpen_ = true;
         writeGroupHeading(block, currentElement());
@@ -221,100 +255,137 @@ void SpecificationGenerator::prepareFirstRow(QString& block) {
     }
 }
 
-void SpecificationGenerator::advanceGroup() {
+void SpecificationSheets::advanceGroup() {
     ++positionNumber_;
     ++currentGroup_;
     currentRun_ = 0;
 }
 
-void SpecificationGenerator::endSheetBeforeGroup() {
+void SpecificationSheets::endSheetBeforeGroup() {
     // The next sheet advances again, so the group keeps its position number there.
     --currentGroup_;
     --positionNumber_;
-    entryState_ = NextGroupNewSheet;
+    entryState_ = EntryState::NextGroupNewSheet;
     sheetOpen_ = false;
 }
 
-void SpecificationGenerator::finishIfLastGroup() {
-    if (!isLastGroup() || entryState_ == ContinueGroup)
+void SpecificationSheets::finishIfLastGroup() {
+    if (!isLastGroup() || entryState_ == EntryState::ContinueGroup)
         return;
     ++currentGroup_;
     sheetOpen_ = false;
-    entryState_ = Finished;
+    entryState_ = EntryState::Finished;
 }
 
-bool SpecificationGenerator::headsBlock() const {
+bool SpecificationSheets::headsBlock() const {
     return !isLastGroup() && sameHeadingBlock(groups_[currentGroup_], groups_[currentGroup_ + 1]);
 }
 
-void SpecificationGenerator::writeEntry(QString& block) {
+void SpecificationSheets::writeEntry(QString& block) {
     const SpecificationGroup& group = groups_[currentGroup_];
-    const int y0 = currentY_;
-    const int rowsLeft = (y0 - L::bottomY) / L::rowPitch;
+    const int y0 = sheet_.y();
+    const int rowsLeft = (y0 - sheet_.lowestY()) / L.rows.rowPitch;
     const int extraRow = (!headingOpen_ && !closesHeading_) ? 1 : 0;
-    const int firstRowY = y0 + extraRow * L::rowPitch;
+    const int firstRowY = y0 + extraRow * L.rows.rowPitch;
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    emitter_.appendText(block, L::xPosition, firstRowY, QString::number(positionNumber_));
-    emitter_.appendText(block, L::xName, y0, element.name);
+    text(block, L.columns.position, firstRowY, QString::number(positionNumber_));
+    text(block, L.columns.name, y0, element.name);
     if (hasExplanation)
-        emitter_.appendText(block, L::xExplanation, y0 - L::rowPitch, element.explanation);
+        text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
     if (extraRow == 1) {
         const int supplyRows = hasExplanation ? 2 : 1;
-        emitter_.appendText(block, L::xSupplyDocument, y0 - supplyRows * L::rowPitch,
-                            element.supplyDocument);
+        text(block, L.columns.supplyDocument, y0 - supplyRows * L.rows.rowPitch,
+             element.supplyDocument);
     }
-    if (entryState_ != ContinueGroup)
-        emitter_.appendText(block, L::xQuantity, firstRowY,
-                            QString::number(designatorCount(group)));
+    if (entryState_ != EntryState::ContinueGroup)
+        text(block, L.columns.quantity, firstRowY, QString::number(designatorCount(group)));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {
-            QString text = runText(group[currentRun_]);
+            QString note = runText(group[currentRun_]);
             if (group[currentRun_].size() == 1 && currentRun_ + 1 < group.size() &&
                 group[currentRun_ + 1].size() == 1) {
                 ++currentRun_;
-                text += QStringLiteral(", ") + group[currentRun_].front().designator();
+                note += QStringLiteral(", ") + group[currentRun_].front().designator();
             }
             if (currentRun_ + 1 < group.size())
-                text += QLatin1Char(',');
-            emitter_.appendText(block, L::xNote, currentY_ + extraRow * L::rowPitch, text);
+                note += QLatin1Char(',');
+            text(block, L.columns.note, sheet_.y() + extraRow * L.rows.rowPitch, note);
             ++k;
-            currentY_ -= L::rowPitch;
+            sheet_.down();
             ++currentRun_;
             if (currentRun_ >= group.size()) {
                 if (k < rowsLeft) {
-                    entryState_ = NextGroup;
+                    entryState_ = EntryState::NextGroup;
                 } else {
-                    entryState_ = NextGroupNewSheet;
+                    entryState_ = EntryState::NextGroupNewSheet;
                     sheetOpen_ = false;
                 }
                 break;
             }
             if (k > rowsLeft) {
-                entryState_ = ContinueGroup;
+                entryState_ = EntryState::ContinueGroup;
                 sheetOpen_ = false;
                 break;
             }
         }
     }
     closesHeading_ = false;
-    const int noteRows = (y0 - currentY_) / L::rowPitch;
-    currentY_ -= L::rowsAfterEntry(noteRows, hasExplanation, extraRow) * L::rowPitch;
+    const int noteRows = (y0 - sheet_.y()) / L.rows.rowPitch;
+    sheet_.down(rowsAfterEntry(noteRows, hasExplanation, extraRow));
 }
 
-void SpecificationGenerator::writeKindWord(QString& block, const Element& element) {
-    const SpecificationKind kind = specificationKind(element.refLetters);
-    if (!kind.kindWord.isEmpty())
-        emitter_.appendText(block, kind.x, currentY_, kind.kindWord);
-    currentY_ -= L::rowPitch;  // a kind outside the table keeps its row, blank
+void SpecificationSheets::writeKindWord(QString& block, const Element& element) {
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    if (kind && kind->kindWord)
+        text(block, L.columns.name + kind->indent, sheet_.y(), u(kind->kindWord));
+    sheet_.down();  // a kind outside the table keeps its row, blank
 }
 
-void SpecificationGenerator::writeGroupHeading(QString& block, const Element& element) {
-    const SpecificationKind kind = specificationKind(element.refLetters);
-    emitter_.appendText(block, kind.x, currentY_, kind.headingWord + element.supplyDocument);
-    currentY_ -= 2 * L::rowPitch;
+void SpecificationSheets::writeGroupHeading(QString& block, const Element& element) {
+    // Letters without a heading word keep the row, with the supply document alone.
+    const DesignatorKind* kind = designatorKind(element.refLetters);
+    const QString heading = kind && kind->headingWord
+                                ? u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument
+                                : element.supplyDocument;
+    text(block, L.columns.name + (kind ? kind->indent : 0), sheet_.y(), heading);
+    sheet_.down(2);
+}
+
+}  // namespace
+
+SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
+                                               const QString& canvasDir,
+                                               const BomDocument& document,
+                                               const DocumentOptions& options)
+    : log_(log),
+      document_(document),
+      target_(documentTarget(L.form, out, canvasDir, document.decimalNumber)),
+      options_(options) {}
+
+bool SpecificationGenerator::run() {
+    const LogSection section(log_, L.form.logTitle);
+    layOutSheets();
+    return write(laidOut_);
+}
+
+LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
+                                             const QString& designation) {
+    return SpecificationSheets(elements, designation).layOut();
+}
+
+bool SpecificationGenerator::write(const LaidOutSheets& laidOut) {
+    return writeDocument(log_, target_, laidOut, options_);
+}
+
+void SpecificationGenerator::layOutSheets() {
+    if (laidOutDone_)
+        return;
+    laidOutDone_ = true;
+    // The generator's copy of the elements is needed no more: grouping takes it over.
+    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber);
 }
 
 }  // namespace bom2eskd

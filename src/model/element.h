@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/project_entry.h"
+#include "model/bom_format.h"
 
 namespace bom2eskd {
 

@@ -5,12 +5,11 @@
 
 #include <vector>
 
+#include "model/bom_format.h"
+
 namespace bom2eskd {
 
 class RunLog;
-
-/// Report format named by the third field of a project line.
-enum class BomFormat { Pcad = 0, Ad = 1, Unsupported = 2 };
 
 /// One accepted line of the project file: a report and the decimal number of its block.
 class ProjectEntry {

@@ -1,12 +1,18 @@
 // Every fixed text position the documents write lies inside the cell of the canvas form that
-// is meant for it; the cells are found from the canvas's own line records.
+// is meant for it; the positions are read from the documents' layouts and the designator
+// table, the cells are found from the canvas's own line records.
 
 #include "canvas_test_util.h"
+#include "documents/designator_kinds.h"
+#include "documents/parts_list_generator.h"
+#include "documents/purchased_list_generator.h"
+#include "documents/specification_generator.h"
 #include "sheets/pcad_reader.h"
 #include "test_support.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace bom2eskd;
@@ -67,14 +73,15 @@ double styleHeight(const pcad::Schematic& s, const char* style) {
 
 /// The texts and lines one document writes, in one column of its form.
 struct Column {
-    const char* what;
+    std::string what;
     double x1, x2;       // text: x1 == x2 at the text's x; line: its two ends
     double yOffset;      // line: y relative to the row's baseline (0 for texts)
     double left, right;  // the column of the form
 };
 
-/// The fixed places of one document on its canvas.
-struct DocumentForm {
+/// The fixed places of one document on its canvas: the places from the document's layout,
+/// the cells from the canvas form.
+struct FormPlaces {
     const char* canvas;
     std::vector<Column> columns;
     double firstRow;          // baseline of the first row on every sheet
@@ -86,77 +93,136 @@ struct DocumentForm {
     double xDesignation, yDesignation, xSheetNumber, ySheetNumber;
 };
 
-const std::vector<DocumentForm>& documents() {
-    static const std::vector<DocumentForm> forms = {
-        {"per_canvas.sch",
-         {{"designators", 22, 22, 0, 20, 40},
-          {"names, headings, explanations", 52, 52, 0, 40, 150},
-          {"headings of connectors", 54, 54, 0, 40, 150},
-          {"heading underlines", 50, 93, -0.3, 40, 150},
-          {"supply documents", 110, 110, 0, 40, 150},
-          {"quantities", 153, 153, 0, 150, 160}},
-         270,
-         {86, 38},
-         {45, 20},
-         1,
-         true,
-         Cell{85, 5, 195, 20},
-         Cell{195, 5, 205, 13},
-         117,
-         10,
-         199,
-         7},
-        {"sp_canvas.sch",
-         {{"format marks", 23, 23, 0, 20, 26},
-          {"position numbers", 35, 35, 0, 32, 40},
-          {"designations", 54, 54, 0, 40, 110},
-          {"names, kind words, headings", 113, 113, 0, 110, 173},
-          {"explanations, supply documents", 114, 114, 0, 110, 173},
-          {"kind word of connectors", 115, 115, 0, 110, 173},
-          {"section titles", 130, 130, 0, 110, 173},
-          {"section title underlines", 128, 163, -0.3, 110, 173},
-          {"quantities", 175, 175, 0, 173, 183},
-          {"notes", 185, 185, 0, 183, 205}},
-         262,
-         {118, 38},
-         {45, 20},
-         1,
-         false,
-         Cell{85, 5, 195, 20},
-         Cell{195, 5, 205, 13},
-         117,
-         10,
-         199,
-         7},
-        {"vp_canvas.sch",
-         {{"names, kind words, headings", 32, 32, 0, 27, 92},
-          {"headings of connectors and other items", 34, 34, 0, 27, 92},
-          {"explanations", 35, 35, 0, 27, 92},
-          {"heading underlines", 30, 89, -0.3, 27, 92},
-          {"supply documents", 143, 143, 0, 132, 202},
-          {"using blocks", 277, 277, 0, 257, 327},
-          {"quantities per block", 331, 331, 0, 327, 343},
-          {"totals", 379, 379, 0, 375, 391},
-          {"sum lines over totals", 376, 388, 5, 375, 391}},
-         259,
-         {67, 27},
-         {45, 20},
-         2,
-         true,
-         Cell{295, 5, 405, 20},
-         Cell{405, 5, 415, 13},
-         330,
-         10,
-         408,
-         7},
-    };
+/// The group headings of a document (as `headingOf` picks them from the designator table)
+/// and their underlines, in the column that starts at `x`.
+std::vector<Column> headings(Heading DesignatorKind::*headingOf, int x, double left, double right) {
+    std::vector<Column> columns;
+    for (const char* letters : {"C", "D", "L", "R", "VD", "VT", "X", "COMPO", "DD"}) {
+        const DesignatorKind* kind = designatorKind(QLatin1String(letters));
+        if (!kind || !(kind->*headingOf).text)
+            continue;
+        const Heading& heading = kind->*headingOf;
+        const std::string what = std::string("heading of ") + letters;
+        columns.push_back(
+            {what, double(x + heading.indent), double(x + heading.indent), 0, left, right});
+        columns.push_back({what + " underline", double(x + heading.underlineFrom),
+                           double(x + heading.underlineTo), -0.3, left, right});
+    }
+    return columns;
+}
+
+template <class Columns>
+void takeTitleBlock(FormPlaces& form, const DocumentLayout<Columns>& layout) {
+    form.canvas = layout.form.canvasName;
+    form.firstRow = layout.rows.firstRowY;
+    form.footerOnFirstSheet = layout.titleBlock.onFirstSheet;
+    form.xDesignation = layout.titleBlock.xDesignation;
+    form.yDesignation = layout.titleBlock.yDesignation;
+    form.xSheetNumber = layout.titleBlock.xSheetNumber;
+    form.ySheetNumber = layout.titleBlock.ySheetNumber;
+}
+
+std::vector<Column> operator+(std::vector<Column> a, const std::vector<Column>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<FormPlaces>& documents() {
+    static const std::vector<FormPlaces> forms = [] {
+        std::vector<FormPlaces> result(3);
+
+        const auto& per = kPartsListLayout;
+        FormPlaces& partsList = result[0];
+        takeTitleBlock(partsList, per);
+        partsList.columns =
+            std::vector<Column>{
+                {"designators", double(per.columns.designator), double(per.columns.designator), 0,
+                 20, 40},
+                {"names", double(per.columns.name), double(per.columns.name), 0, 40, 150},
+                {"explanations", double(per.columns.explanation), double(per.columns.explanation),
+                 0, 40, 150},
+                {"supply documents", double(per.columns.supplyDocument),
+                 double(per.columns.supplyDocument), 0, 40, 150},
+                {"quantities", double(per.columns.quantity), double(per.columns.quantity), 0, 150,
+                 160}} +
+            headings(&DesignatorKind::partsListHeading, per.columns.name, 40, 150);
+        // The last row of a sheet lies one row above the lowest free row.
+        partsList.lastRow[0] = per.rows.lowestY(1) + per.rows.rowPitch;
+        partsList.lastRow[1] = per.rows.lowestY(2) + per.rows.rowPitch;
+        partsList.tableBottom[0] = 45;
+        partsList.tableBottom[1] = 20;
+        partsList.below = 1;
+        partsList.designation = Cell{85, 5, 195, 20};
+        partsList.sheetNumber = Cell{195, 5, 205, 13};
+
+        const auto& sp = kSpecificationLayout;
+        const DesignatorKind* connectors = designatorKind(QStringLiteral("X"));
+        FormPlaces& specification = result[1];
+        takeTitleBlock(specification, sp);
+        specification.columns = {
+            {"format marks", double(sp.columns.format), double(sp.columns.format), 0, 20, 26},
+            {"position numbers", double(sp.columns.position), double(sp.columns.position), 0, 32,
+             40},
+            {"designations", double(sp.columns.designation), double(sp.columns.designation), 0, 40,
+             110},
+            {"names, kind words, headings", double(sp.columns.name), double(sp.columns.name), 0,
+             110, 173},
+            {"explanations", double(sp.columns.explanation), double(sp.columns.explanation), 0, 110,
+             173},
+            {"supply documents", double(sp.columns.supplyDocument),
+             double(sp.columns.supplyDocument), 0, 110, 173},
+            {"kind word of connectors", double(sp.columns.name + connectors->indent),
+             double(sp.columns.name + connectors->indent), 0, 110, 173},
+            {"section titles", double(sp.columns.sectionTitle), double(sp.columns.sectionTitle), 0,
+             110, 173},
+            // From 2 left of the titles to the end of the longest one's underline.
+            {"section title underlines", double(sp.columns.sectionTitle - 2),
+             double(sp.columns.sectionTitle + 33), -0.3, 110, 173},
+            {"quantities", double(sp.columns.quantity), double(sp.columns.quantity), 0, 173, 183},
+            {"notes", double(sp.columns.note), double(sp.columns.note), 0, 183, 205}};
+        specification.lastRow[0] = 118;  // the last fixed row of sheet 1
+        specification.lastRow[1] = sp.rows.lowestY(2);
+        specification.tableBottom[0] = 45;
+        specification.tableBottom[1] = 20;
+        specification.below = 1;
+        specification.designation = Cell{85, 5, 195, 20};
+        specification.sheetNumber = Cell{195, 5, 205, 13};
+
+        const auto& vp = kPurchasedListLayout;
+        FormPlaces& purchased = result[2];
+        takeTitleBlock(purchased, vp);
+        purchased.columns =
+            std::vector<Column>{
+                {"names, kind words", double(vp.columns.name), double(vp.columns.name), 0, 27, 92},
+                {"explanations", double(vp.columns.explanation), double(vp.columns.explanation), 0,
+                 27, 92},
+                {"supply documents", double(vp.columns.supplyDocument),
+                 double(vp.columns.supplyDocument), 0, 132, 202},
+                {"using blocks", double(vp.columns.decimalNumber), double(vp.columns.decimalNumber),
+                 0, 257, 327},
+                {"quantities per block", double(vp.columns.quantity), double(vp.columns.quantity),
+                 0, 327, 343},
+                {"totals", double(vp.columns.total), double(vp.columns.total), 0, 375, 391},
+                // The line over a total: 3 left to 9 right of it, 5 above its row.
+                {"sum lines over totals", double(vp.columns.total - 3),
+                 double(vp.columns.total + 9), 5, 375, 391}} +
+            headings(&DesignatorKind::purchasedHeading, vp.columns.name, 27, 92);
+        purchased.lastRow[0] = vp.rows.lowestY(1);
+        purchased.lastRow[1] = vp.rows.lowestY(2);
+        purchased.tableBottom[0] = 45;
+        purchased.tableBottom[1] = 20;
+        purchased.below = 2;
+        purchased.designation = Cell{295, 5, 405, 20};
+        purchased.sheetNumber = Cell{405, 5, 415, 13};
+        return result;
+    }();
     return forms;
 }
 
 }  // namespace
 
 TEST(CanvasGeometry, EveryRowOfEveryColumnLiesInItsCell) {
-    for (const DocumentForm& doc : documents()) {
+    for (const FormPlaces& doc : documents()) {
         pcad::Schematic canvas;
         QString error;
         ASSERT_TRUE(
@@ -191,7 +257,7 @@ TEST(CanvasGeometry, EveryRowOfEveryColumnLiesInItsCell) {
 }
 
 TEST(CanvasGeometry, DesignationAndSheetNumberLieInTheirTitleBlockCells) {
-    for (const DocumentForm& doc : documents()) {
+    for (const FormPlaces& doc : documents()) {
         pcad::Schematic canvas;
         QString error;
         ASSERT_TRUE(

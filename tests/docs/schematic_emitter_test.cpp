@@ -1,4 +1,4 @@
-#include "sheets/schematic_emitter.h"
+#include "sheets/document_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "base/run_log.h"
+#include "documents/parts_list_generator.h"
+#include "documents/purchased_list_generator.h"
+#include "documents/specification_generator.h"
 #include "project_folder.h"
+#include "sheets/pcad_records.h"
+#include "sheets/sheet_cursor.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -34,11 +39,9 @@ TEST(SchematicRecords, TextRecords) {
         {110, 262, "", false, "(text (pt 110 262) \"\" (textStyleRef \"GostB-12\"))\n"},
         {199, 7, "12", false, "(text (pt 199 7) \"12\" (textStyleRef \"GostB-12\"))\n"},
     };
-    LogCapture log;
-    const SchematicEmitter emitter(log, QString(), QString(), QString(), QString());
     for (const TextCase& c : cases) {
         QString block;
-        emitter.appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large);
+        EXPECT_FALSE(records::appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large));
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.record;
     }
 }
@@ -62,14 +65,21 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
          "но прочтёт ли P-CAD её так, не проверено; замените её на « »;"},
     };
     for (const EscapeCase& c : cases) {
-        LogCapture log;
-        const SchematicEmitter emitter(log, QString(), QString(), QString(), QString());
+        // The sheet machinery gathers the warnings; the document's writer logs them first
+        // (here, before the canvas it cannot find).
+        SheetCursor sheet(SheetRows{262, 8, 1, 1, 1}, TitleBlockPlaces{0, 0, 0, 0, false}, {});
         QString block;
-        emitter.appendText(block, 110, 262, QString::fromUtf8(c.text));
+        sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.text;
-        EXPECT_EQ(log.lines(),
-                  c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList())
-            << c.text;
+        LogCapture log;
+        const DocumentTarget nowhere{QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
+                                     QStringLiteral("/nowhere/doc.sch"), QString(), QString()};
+        EXPECT_FALSE(writeDocument(log, nowhere, sheet.laidOut()));
+        QStringList expected;
+        if (c.warning)
+            expected << QString::fromUtf8(c.warning);
+        expected << QString::fromUtf8("ERROR: Не могу открыть \"per_canvas.sch\" файл");
+        EXPECT_EQ(log.lines(), expected) << c.text;
     }
 }
 
@@ -91,7 +101,7 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
     };
     for (const LineCase& c : cases) {
         QString block;
-        SchematicEmitter::appendLine(block, c.x1, c.y1, c.x2, c.y2);
+        records::appendLine(block, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.record;
     }
 }
@@ -99,17 +109,27 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 // ---------------------------------------------------------------------------------------
 // The canvas copy
 
+/// The target of a document of the form `form` at `path`.
+DocumentTarget target(const DocumentForm& form, const QString& canvasDir, const QString& path,
+                      const QString& failingSuffix = QString()) {
+    return {canvasDir, QString::fromUtf8(form.canvasName), path, failingSuffix,
+            QString::fromUtf8(form.cannotCreateEnding)};
+}
+
+/// A laid-out document of these sheets, without warnings.
+LaidOutSheets laidOut(const QStringList& sheets) {
+    return {sheets, {}};
+}
+
 class SchematicEmitterTest : public ::testing::Test {
   protected:
-    /// Writes the canvas, emits the sheets with it and returns the output's bytes.
+    /// Writes the canvas, writes the sheets with it and returns the output's bytes.
     /// `whole`: whether the document is expected to be written whole.
     QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets, bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        SchematicEmitter emitter(log_, folder_.canvasDir(), QStringLiteral("per_canvas.sch"),
-                                 output(), QString());
-        for (const QString& sheet : sheets)
-            emitter.addSheet(sheet);
-        EXPECT_EQ(emitter.write(), whole);
+        EXPECT_EQ(writeDocument(log_, target(kPartsListLayout.form, folder_.canvasDir(), output()),
+                                laidOut(sheets)),
+                  whole);
         return readFile(output());
     }
     QString output() const { return folder_.out() + QStringLiteral("/doc.sch"); }
@@ -245,9 +265,8 @@ TEST_F(SchematicEmitterTest, SheetFormWithoutSheetNumberCountsFromTheMarkerLines
 
 TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
     QString block;
-    const SchematicEmitter records(log_, QString(), QString(), QString(), QString());
-    records.appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
-    SchematicEmitter::appendLine(block, 50, 269.7, 77, 269.7);
+    records::appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
+    records::appendLine(block, 50, 269.7, 77, 269.7);
     const QByteArray expected = "fieldSetRef\r\n(text (pt 52 270) \"" +
                                 cp1251(QString::fromUtf8("Конденсаторы")) +
                                 "\" (textStyleRef \"GostB-12\"))\r\n"
@@ -273,24 +292,27 @@ TEST_F(SchematicEmitterTest, ReplacesAnEarlierOutputWithoutLeavingTemporaryFiles
 }
 
 struct CanvasMessages {
+    const DocumentForm& form;
     const char* canvasName;
     const char* cannotOpen;
     const char* cannotCreateEnding;
 };
 
 const CanvasMessages kCanvasMessages[] = {
-    {"per_canvas.sch", "ERROR: Не могу открыть \"per_canvas.sch\" файл", "\" файл"},
-    {"sp_canvas.sch", "ERROR: Не могу открыть \"sp_canvas.sch\" файл", "\" файл;"},
-    {"vp_canvas.sch", "ERROR: Не могу открыть \"vp_canvas.sch\" файл", "\" файл;"},
+    {kPartsListLayout.form, "per_canvas.sch", "ERROR: Не могу открыть \"per_canvas.sch\" файл",
+     "\" файл"},
+    {kSpecificationLayout.form, "sp_canvas.sch", "ERROR: Не могу открыть \"sp_canvas.sch\" файл",
+     "\" файл;"},
+    {kPurchasedListLayout.form, "vp_canvas.sch", "ERROR: Не могу открыть \"vp_canvas.sch\" файл",
+     "\" файл;"},
 };
 
 TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
-        SchematicEmitter emitter(log, folder_.canvasDir(), QString::fromUtf8(c.canvasName),
-                                 output(), QString());
-        emitter.addSheet(QStringLiteral("B1\n"));
-        EXPECT_FALSE(emitter.write());
+        EXPECT_EQ(QString::fromUtf8(c.form.canvasName), QString::fromUtf8(c.canvasName));
+        EXPECT_FALSE(writeDocument(log, target(c.form, folder_.canvasDir(), output()),
+                                   laidOut({QStringLiteral("B1\n")})));
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
         EXPECT_TRUE(outFiles().isEmpty());
     }
@@ -305,9 +327,8 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            SchematicEmitter emitter(log, folder_.canvasDir(), name, path, QString());
-            emitter.addSheet(QStringLiteral("B1\n"));
-            EXPECT_FALSE(emitter.write());
+            EXPECT_FALSE(writeDocument(log, target(c.form, folder_.canvasDir(), path),
+                                       laidOut({QStringLiteral("B1\n")})));
             EXPECT_EQ(
                 log.lines(),
                 QStringList({
@@ -326,10 +347,10 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     // The test fault hook: the commit of doc.sch fails after its bytes were written.
-    SchematicEmitter emitter(log_, folder_.canvasDir(), QStringLiteral("per_canvas.sch"), output(),
-                             QStringLiteral("doc.sch"));
-    emitter.addSheet(QStringLiteral("B1\n"));
-    EXPECT_FALSE(emitter.write());
+    EXPECT_FALSE(writeDocument(
+        log_,
+        target(kPartsListLayout.form, folder_.canvasDir(), output(), QStringLiteral("doc.sch")),
+        laidOut({QStringLiteral("B1\n")})));
 
     EXPECT_EQ(readFile(output()), earlier);
     EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));

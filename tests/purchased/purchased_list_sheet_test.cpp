@@ -1,4 +1,5 @@
 #include "documents/purchased_list_generator.h"
+#include "documents/purchased_list_order.h"
 
 #include <QTemporaryDir>
 
@@ -13,10 +14,11 @@ using namespace bom2eskd;
 
 namespace {
 
-/// Lays out the purchased list and returns the sheet texts.
-QStringList layOut(std::vector<Element> purchased) {
+/// Orders and lays out the purchased list and returns the sheet texts.
+QStringList layOut(std::vector<Element> expanded) {
     LogCapture log;
     QTemporaryDir dir;
+    const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
     PurchasedListGenerator generator(log,
                                      files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());

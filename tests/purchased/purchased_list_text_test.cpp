@@ -7,6 +7,7 @@
 
 #include "base/run_log.h"
 #include "documents/purchased_list_generator.h"
+#include "documents/purchased_list_order.h"
 #include "purchased_fixture.h"
 #include "test_support.h"
 
@@ -85,7 +86,7 @@ class PurchasedListFiles : public ::testing::Test {
 };
 
 TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
-    std::vector<Element> purchased = {
+    const std::vector<Element> expanded = {
         element("R", "N", "", "S", subBlock(1), 2),
         element("C", "К10-17", "", "ТУ", topBlock(), 1),
         element("R", "N", "", "S", subBlock(1), 3),  // the same resistor in the same block
@@ -94,6 +95,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     const QString out = dir_.path() + QStringLiteral("/out/");
     writeFile(out + topBlock() + u("ВП.txt"), "old");
     LogCapture log;
+    const std::vector<Element> purchased = orderPurchasedList(expanded);
     PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
     EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
     EXPECT_EQ(generator.orderListPath(),

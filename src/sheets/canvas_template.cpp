@@ -1,8 +1,6 @@
-#include "sheets/schematic_emitter.h"
+#include "sheets/canvas_template.h"
 
-#include <QByteArray>
 #include <QByteArrayMatcher>
-#include <QFileInfo>
 #include <QList>
 #include <QTextCodec>
 
@@ -11,11 +9,6 @@
 
 #include "base/cp1251_codec.h"
 #include "base/files.h"
-#include "base/platform.h"
-#include "base/run_log.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/pcad_string.h"
-#include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
 
@@ -23,26 +16,6 @@ namespace {
 
 /// The text that marks the place of a sheet's block in the canvas.
 const char kMarker[] = "fieldSetRef";
-
-/// How the cannot-create line of each canvas's document ends; other canvases take the
-/// ending with a semicolon.
-struct CannotCreateEnding {
-    const char* canvasName;
-    const char* ending;
-};
-const CannotCreateEnding kCannotCreateEndings[] = {
-    {"per_canvas.sch", "\" файл"},
-    {"sp_canvas.sch", "\" файл;"},
-    {"vp_canvas.sch", "\" файл;"},
-};
-
-QString cannotCreateEnding(const QString& canvasName) {
-    for (const CannotCreateEnding& entry : kCannotCreateEndings) {
-        if (canvasName == QLatin1String(entry.canvasName))
-            return QString::fromUtf8(entry.ending);
-    }
-    return QString::fromUtf8("\" файл;");
-}
 
 /// The canvas lines without their line ends.
 QList<QByteArray> splitLines(const QByteArray& content) {
@@ -224,23 +197,9 @@ void appendBlock(QByteArray& output, const QString& block) {
     }
 }
 
-/// Appends an integer as QString::number writes it, without a temporary text.
-void appendNumber(QString& block, int number) {
-    char digits[12];
-    int at = sizeof digits;
-    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
-    do {
-        digits[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0)
-        digits[--at] = '-';
-    block += QLatin1String(digits + at, static_cast<int>(sizeof digits) - at);
-}
+}  // namespace
 
-/// The output: every canvas line as its bytes with CR LF, and after the k-th line that
-/// contains the marker the block of sheet k; `placed` tells how many blocks found a place.
-QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, int& placed) {
+ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets) {
     QList<QByteArray> lines = splitLines(canvas);
     addSheetForms(lines, sheets.size());
     // Room for the whole output at once (a byte per character and a CR per record or so).
@@ -251,7 +210,8 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
         size += sheet.size() + sheet.size() / 16;
     // One matcher for all lines: thousands of lines when the canvas has grown by many sheets.
     static const QByteArrayMatcher marker{QByteArray(kMarker)};
-    QByteArray output;
+    ExpandedCanvas expanded;
+    QByteArray& output = expanded.document;
     output.reserve(static_cast<int>(qMin<qint64>(size, std::numeric_limits<int>::max() / 2)));
     int next = 0;
     for (const QByteArray& line : lines) {
@@ -260,135 +220,8 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
         if (next < sheets.size() && marker.indexIn(line) >= 0)
             appendBlock(output, sheets[next++]);
     }
-    placed = next;
-    return output;
-}
-
-/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
-/// from the document's bytes by the sheet reader, replacing an earlier one atomically.
-bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
-              const QString& failingSuffix, const DocumentOptions& options) {
-    const QFileInfo info(documentPath);
-    const QString pdfPath =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix, options.commits);
-    if (!output.open()) {
-        log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
-                  QString::fromUtf8("\" файл;"));
-        return false;
-    }
-    log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
-    pcad::Schematic schematic;
-    sheets::PdfInfo pdfInfo;
-    pdfInfo.title = sheets::documentTitle(info.completeBaseName());
-    pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    QByteArray pdf;
-    QString error;
-    bool written = pcad::readSchematic(document, schematic, error);
-    if (written && options.pdfFonts)
-        written = sheets::writePdf(schematic, pdfInfo, *options.pdfFonts, pdf, error);
-    else if (written)
-        written = sheets::writePdf(schematic, pdfInfo, pdf, error);
-    if (written) {
-        output.write(pdf);
-        written = output.commit();
-    } else {
-        output.cancel();
-    }
-    if (!written) {
-        log.error(QString::fromUtf8("Не могу записать \"") + pdfPath +
-                  QString::fromUtf8("\" файл;"));
-    }
-    log.line(QString::fromUtf8("Закрываем \"") + pdfPath + QString::fromUtf8("\" файл"));
-    return written;
-}
-
-}  // namespace
-
-SchematicEmitter::SchematicEmitter(RunLog& log, const QString& canvasDir, const QString& canvasName,
-                                   const QString& outputPath, const QString& failingSuffix,
-                                   const DocumentOptions& options)
-    : log_(log),
-      canvasName_(canvasName),
-      canvasPath_(canvasDir + QLatin1Char('/') + canvasName),
-      outputPath_(outputPath),
-      failingSuffix_(failingSuffix),
-      options_(options) {}
-
-void SchematicEmitter::appendText(QString& block, int x, int y, const QString& text,
-                                  bool large) const {
-    // Appended piece by piece: blocks grow by many thousand records.
-    block += QLatin1String("(text (pt ");
-    appendNumber(block, x);
-    block += QLatin1Char(' ');
-    appendNumber(block, y);
-    block += QLatin1String(") ");
-    appendString(block, text);
-    block += large ? QLatin1String(" (textStyleRef \"GostB-18\"))\n")
-                   : QLatin1String(" (textStyleRef \"GostB-12\"))\n");
-}
-
-void SchematicEmitter::appendString(QString& block, const QString& text) const {
-    if (pcadstring::append(block, text) > 0) {
-        log_.warning(QString::fromUtf8("Текст \"") + text +
-                     QString::fromUtf8("\" содержит двойную кавычку; в документ она записана как "
-                                       "\\\", но прочтёт ли P-CAD её так, не проверено; замените "
-                                       "её на « »;"));
-    }
-}
-
-void SchematicEmitter::appendLine(QString& block, int x1, double y1, int x2, double y2) {
-    block += QLatin1String("(line (pt ");
-    appendNumber(block, x1);
-    block += QLatin1Char(' ');
-    block += QString::number(y1, 'g', 6);
-    block += QLatin1String(") (pt ");
-    appendNumber(block, x2);
-    block += QLatin1Char(' ');
-    block += QString::number(y2, 'g', 6);
-    block += QLatin1String(") )\n");
-}
-
-bool SchematicEmitter::write() {
-    QByteArray canvas;
-    if (!files::readTextFile(platform::canvasFileName(canvasPath_), canvas)) {
-        log_.error(QString::fromUtf8("Не могу открыть \"") + canvasName_ +
-                   QString::fromUtf8("\" файл"));
-        return false;
-    }
-    log_.line(QString::fromUtf8("Открываем \"") + canvasPath_ + QString::fromUtf8("\" файл;"));
-
-    files::AtomicFile output(platform::outputFileName(outputPath_), failingSuffix_,
-                             options_.commits);
-    if (!output.open()) {
-        log_.error(QString::fromUtf8("Не могу создать \"") + outputPath_ +
-                   cannotCreateEnding(canvasName_));
-        return false;
-    }
-    log_.line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
-    int placed = 0;
-    const QByteArray document = copyWithSheets(canvas, sheets_, placed);
-    output.write(document);
-    // Sheets without a marker line in the canvas are left out: the document is incomplete.
-    const bool complete = placed == sheets_.size();
-    if (!complete) {
-        log_.error(QString::fromUtf8("В \"") + canvasName_ +
-                   QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
-                                     "%2 документа \"")
-                       .arg(placed + 1)
-                       .arg(sheets_.size()) +
-                   outputPath_ + QString::fromUtf8("\" не записаны;"));
-    }
-    const bool written = output.commit();
-    if (!written) {
-        log_.error(QString::fromUtf8("Не могу записать \"") + outputPath_ +
-                   QString::fromUtf8("\" файл;"));
-    }
-    log_.line(QString::fromUtf8("Закрываем \"") + outputPath_ + QString::fromUtf8("\" файл"));
-    log_.line(QString::fromUtf8("Закрываем \"") + canvasPath_ + QString::fromUtf8("\" файл"));
-    if (written && options_.pdf)
-        return writePdf(log_, document, outputPath_, failingSuffix_, options_) && complete;
-    return written && complete;
+    expanded.placed = next;
+    return expanded;
 }
 
 }  // namespace bom2eskd

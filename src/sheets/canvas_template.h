@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace bom2eskd {
+
+/// A document made from its canvas.
+struct ExpandedCanvas {
+    /// The document's bytes.
+    QByteArray document;
+    /// How many sheet blocks found a marker line; the rest are left out.
+    int placed = 0;
+};
+
+/// The canvas template expansion, pure (bytes in, bytes out): every canvas line as its bytes
+/// with CR LF, and after the k-th line that contains "fieldSetRef" the block of sheet k, in
+/// Windows-1251 with CR LF. When the canvas has fewer marker lines than there are sheets,
+/// copies of its last sheet form (the "(sheet ...)" around the last marker line) are added
+/// after it, each numbered on (its sheetNum, its sheetOrderNum and its name "Sheet<N>").
+/// Per-document values of the canvas (fields of the title block) belong here too.
+ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets);
+
+}  // namespace bom2eskd

@@ -1,0 +1,127 @@
+#include "sheets/document_writer.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include "base/files.h"
+#include "base/platform.h"
+#include "base/run_log.h"
+#include "sheets/canvas_template.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
+
+namespace bom2eskd {
+
+namespace {
+
+/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
+/// from the document's bytes by the sheet reader, replacing an earlier one atomically.
+bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
+              const QString& failingSuffix, const DocumentOptions& options) {
+    const QFileInfo info(documentPath);
+    const QString pdfPath =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
+    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix, options.commits);
+    if (!output.open()) {
+        log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
+                  QString::fromUtf8("\" файл;"));
+        return false;
+    }
+    log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
+    pcad::Schematic schematic;
+    sheets::PdfInfo pdfInfo;
+    pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+    pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
+    QByteArray pdf;
+    QString error;
+    bool written = pcad::readSchematic(document, schematic, error);
+    if (written && options.pdfFonts)
+        written = sheets::writePdf(schematic, pdfInfo, *options.pdfFonts, pdf, error);
+    else if (written)
+        written = sheets::writePdf(schematic, pdfInfo, pdf, error);
+    if (written) {
+        output.write(pdf);
+        written = output.commit();
+    } else {
+        output.cancel();
+    }
+    if (!written) {
+        log.error(QString::fromUtf8("Не могу записать \"") + pdfPath +
+                  QString::fromUtf8("\" файл;"));
+    }
+    log.line(QString::fromUtf8("Закрываем \"") + pdfPath + QString::fromUtf8("\" файл"));
+    return written;
+}
+
+}  // namespace
+
+DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
+                              const QString& canvasDir, const QString& designation) {
+    return {canvasDir, QString::fromUtf8(form.canvasName),
+            out.path(designation + QString::fromUtf8(form.fileSuffix)), out.failingSuffix,
+            QString::fromUtf8(form.cannotCreateEnding)};
+}
+
+bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
+                   const DocumentOptions& options) {
+    for (const QString& warning : laidOut.warnings)
+        log.warning(warning);
+    const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;
+    const QStringList& sheets = laidOut.sheets;
+    QByteArray canvas;
+    if (!files::readTextFile(platform::canvasFileName(canvasPath), canvas)) {
+        log.error(QString::fromUtf8("Не могу открыть \"") + target.canvasName +
+                  QString::fromUtf8("\" файл"));
+        return false;
+    }
+    log.line(QString::fromUtf8("Открываем \"") + canvasPath + QString::fromUtf8("\" файл;"));
+
+    files::AtomicFile output(platform::outputFileName(target.outputPath), target.failingSuffix,
+                             options.commits);
+    if (!output.open()) {
+        log.error(QString::fromUtf8("Не могу создать \"") + target.outputPath +
+                  target.cannotCreateEnding);
+        return false;
+    }
+    log.line(QString::fromUtf8("Создаём \"") + target.outputPath + QString::fromUtf8("\" файл"));
+    const ExpandedCanvas expanded = expandCanvas(canvas, sheets);
+    const QByteArray& document = expanded.document;
+    const int placed = expanded.placed;
+    output.write(document);
+    // Sheets without a marker line in the canvas are left out: the document is incomplete.
+    const bool complete = placed == sheets.size();
+    if (!complete) {
+        log.error(QString::fromUtf8("В \"") + target.canvasName +
+                  QString::fromUtf8("\" файле не хватает строк с \"fieldSetRef\": листы с %1 по "
+                                    "%2 документа \"")
+                      .arg(placed + 1)
+                      .arg(sheets.size()) +
+                  target.outputPath + QString::fromUtf8("\" не записаны;"));
+    }
+    const bool written = output.commit();
+    if (!written) {
+        log.error(QString::fromUtf8("Не могу записать \"") + target.outputPath +
+                  QString::fromUtf8("\" файл;"));
+    }
+    log.line(QString::fromUtf8("Закрываем \"") + target.outputPath + QString::fromUtf8("\" файл"));
+    log.line(QString::fromUtf8("Закрываем \"") + canvasPath + QString::fromUtf8("\" файл"));
+    if (written && options.pdf)
+        return writePdf(log, document, target.outputPath, target.failingSuffix, options) &&
+               complete;
+    return written && complete;
+}
+
+LogSection::LogSection(RunLog& log, const char* titleLine) : log_(log) {
+    log_.emptyLine();
+    log_.banner();
+    log_.line(QString::fromUtf8(titleLine));
+    log_.banner();
+    log_.emptyLine();
+    log_.start();
+}
+
+LogSection::~LogSection() {
+    log_.end();
+}
+
+}  // namespace bom2eskd

@@ -1,0 +1,54 @@
+#include "sheets/sheet_cursor.h"
+
+#include <utility>
+
+#include "sheets/pcad_records.h"
+
+namespace bom2eskd {
+
+namespace {
+
+/// How far below its row a heading's underline runs.
+constexpr double kUnderlineDrop = 0.3;
+
+}  // namespace
+
+SheetCursor::SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlock,
+                         const TitleBlockTexts& texts)
+    : rows_(rows), titleBlock_(titleBlock), texts_(texts), y_(rows.firstRowY) {}
+
+void SheetCursor::textAt(QString& block, int x, int y, const QString& text, bool large) {
+    if (records::appendText(block, x, y, text, large))
+        laidOut_.warnings.append(records::quoteWarning(text));
+}
+
+void SheetCursor::heading(QString& block, int x, const Heading& heading) {
+    text(block, x + heading.indent, QString::fromUtf8(heading.text));
+    const double underlineY = y_ - kUnderlineDrop;
+    records::appendLine(block, x + heading.underlineFrom, underlineY, x + heading.underlineTo,
+                        underlineY);
+}
+
+void SheetCursor::line(QString& block, int x1, double y1, int x2, double y2) {
+    records::appendLine(block, x1, y1, x2, y2);
+}
+
+void SheetCursor::stampTitleBlock(QString& block) {
+    textAt(block, titleBlock_.xDesignation, titleBlock_.yDesignation, texts_.designation, true);
+    textAt(block, titleBlock_.xSheetNumber, titleBlock_.ySheetNumber,
+           QString::number(sheetNumber_));
+}
+
+void SheetCursor::finishSheet(QString block) {
+    if (sheetNumber_ > 1 || titleBlock_.onFirstSheet)
+        stampTitleBlock(block);
+    addSheet(std::move(block));
+}
+
+void SheetCursor::addSheet(const QString& block) {
+    laidOut_.sheets.append(block);
+    ++sheetNumber_;
+    y_ = rows_.firstRowY;
+}
+
+}  // namespace bom2eskd

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+#include "sheets/document_layout.h"
+
+namespace bom2eskd {
+
+/// A document laid out: the record block of every sheet, sheet 1 first, and the run-log
+/// warnings its texts call for, in the order they arose.
+struct LaidOutSheets {
+    QStringList sheets;
+    QStringList warnings;
+};
+
+/// The texts a document puts into the title block of its sheets.
+struct TitleBlockTexts {
+    /// The designation (decimal number) of the document's block.
+    QString designation;
+};
+
+/// The sheet machinery a document lays out its sheets with: the rows of the sheet being
+/// built (its y going down by the row pitch), the room left, the sheet numbers and the title
+/// block of every finished sheet, headings with their underlines, and the records of the texts
+/// (their warnings gathered). Pure: no log, no file.
+class SheetCursor {
+  public:
+    SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlock,
+                const TitleBlockTexts& texts);
+
+    /// The number of the sheet being built, from 1.
+    int sheetNumber() const { return sheetNumber_; }
+    /// y of the current row.
+    int y() const { return y_; }
+    void setY(int y) { y_ = y; }
+    /// Moves `rows` rows down.
+    void down(int rows = 1) { y_ -= rows * rows_.rowPitch; }
+    /// The lowest y the next free row may have after an entry on this sheet.
+    int lowestY() const { return rows_.lowestY(sheetNumber_); }
+    /// Whether a new group still has room on this sheet at the current row.
+    bool roomForNewGroup() const { return y_ >= rows_.newGroupLimitY(sheetNumber_); }
+    /// Whether the entry just placed went past the foot of the sheet and so moves to the next
+    /// sheet: always, unless it is the first on its sheet (that one would not fit on the next
+    /// one either, and stays).
+    bool entryMovesOn(bool firstOnSheet) const { return y_ < lowestY() && !firstOnSheet; }
+
+    /// Appends a text record at `x` and the current row (or `y`) to `block`.
+    void text(QString& block, int x, const QString& text) { textAt(block, x, y_, text); }
+    void textAt(QString& block, int x, int y, const QString& text, bool large = false);
+    /// Appends a heading at column `x` of the current row, and its underline.
+    void heading(QString& block, int x, const Heading& heading);
+    /// Appends a line record.
+    static void line(QString& block, int x1, double y1, int x2, double y2);
+
+    /// Finishes the sheet: stamps its title block (sheet 1 only when the layout says so),
+    /// adds it, and starts the next sheet at the first row. Hand the block over with
+    /// std::move: a block still shared would be copied whole by the stamp.
+    void finishSheet(QString block);
+    /// Adds a finished sheet as it is (a fixed sheet without title-block texts).
+    void addSheet(const QString& block);
+
+    /// The sheets and warnings so far.
+    const LaidOutSheets& laidOut() const { return laidOut_; }
+    LaidOutSheets take() { return std::move(laidOut_); }
+
+  private:
+    /// Stamps the title block of the sheet being finished: the designation and the sheet
+    /// number at their places. The one place for a text that goes into every sheet's title
+    /// block.
+    void stampTitleBlock(QString& block);
+
+    SheetRows rows_;
+    TitleBlockPlaces titleBlock_;
+    TitleBlockTexts texts_;
+    int sheetNumber_ = 1;
+    int y_;
+    LaidOutSheets laidOut_;
+};
+
+}  // namespace bom2eskd
