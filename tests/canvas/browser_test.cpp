@@ -2,7 +2,7 @@
 // and shows every sheet. The screenshots stay in the build tree (canvas-previews/) for
 // people to look at.
 
-#include "canvas_test_util.h"
+#include "tool_runs.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -19,7 +19,7 @@ QString u(const char* utf8) {
 }
 
 QString dataPath(const QString& name) {
-    return sourceDir() + QStringLiteral("/tests/app/data/") + name;
+    return sourceDir() + QStringLiteral("/tests/cli/data/") + name;
 }
 
 /// Whether the bytes are well-formed UTF-8.

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers of the canvas and preview tests: paths of the canvases and tools, tool runs.
+// Helpers of the tests that run the canvas and preview tools (tests/canvas, tests/sheets):
+// paths of the canvases and tools, tool runs.
 
 #include <QByteArray>
 #include <QProcess>
@@ -27,12 +28,17 @@ inline QString formsDir() {
     return QStringLiteral(BOM2ESKD_SOURCE_DIR "/tools/forms");
 }
 
+// The tools are known to the test programs that tools/CMakeLists.txt connects to them.
+#ifdef BOM2ESKD_CANVAS_TOOL
 inline QString canvasTool() {
     return QStringLiteral(BOM2ESKD_CANVAS_TOOL);
 }
+#endif
+#ifdef BOM2ESKD_PREVIEW_TOOL
 inline QString previewTool() {
     return QStringLiteral(BOM2ESKD_PREVIEW_TOOL);
 }
+#endif
 
 /// What one run of a program did.
 struct ToolRun {
