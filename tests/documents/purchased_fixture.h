@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "element_builder.h"
 #include "model/element.h"
+#include "sheet_records.h"
 
 using namespace bom2eskd;
 
@@ -24,18 +25,10 @@ inline QString topBlock() {
     return QStringLiteral("АБВГ.468000.001");
 }
 
-/// An element of the purchased list.
-inline Element element(const char* letters, const char* name, const char* explanation = "",
-                       const char* supply = "ТУ", const QString& block = topBlock(),
-                       quint32 quantity = 1) {
-    Element e;
-    e.refLetters = QString::fromUtf8(letters);
-    e.name = QString::fromUtf8(name);
-    e.explanation = QString::fromUtf8(explanation);
-    e.supplyDocument = QString::fromUtf8(supply);
-    e.decimalNumber = block;
-    e.quantity = quantity;
-    return e;
+/// An element of the purchased list: one of it in the top-level block, supplied under "ТУ";
+/// the test names the rest.
+inline ElementBuilder item() {
+    return ElementBuilder().supply("ТУ").block(topBlock()).quantity(1);
 }
 
 /// The decimal number of the n-th sub-block.
@@ -43,49 +36,17 @@ inline QString subBlock(int n) {
     return QStringLiteral("АБВГ.468100.%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-/// One record of a sheet text.
-struct SheetRecord {
-    bool isLine = false;
-    int x = 0;
-    QString y;  // as printed
-    int x2 = 0;
-    QString y2;
-    QString text;
-    bool large = false;
-};
-
-/// Parses the records of a sheet text; a line that is no record fails the parse (empty result
-/// with `ok` false).
+/// The text and line records of a sheet text; a line that is no such record fails the parse
+/// (`ok` false) and is left out.
 inline std::vector<SheetRecord> parseSheet(const QString& sheet, bool* ok = nullptr) {
-    static const QRegularExpression textRecord(QStringLiteral(
-        R"re(^\(text \(pt (\d+) (\d+)\) "([^"]*)" \(textStyleRef "GostB-(12|18)"\)\)$)re"));
-    static const QRegularExpression lineRecord(
-        QStringLiteral(R"re(^\(line \(pt (\d+) ([\d.]+)\) \(pt (\d+) ([\d.]+)\) \)$)re"));
     std::vector<SheetRecord> records;
     if (ok)
         *ok = sheet.endsWith(QLatin1Char('\n'));
-    for (const QString& line : sheet.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        SheetRecord r;
-        QRegularExpressionMatch m = textRecord.match(line);
-        if (m.hasMatch()) {
-            r.x = m.captured(1).toInt();
-            r.y = m.captured(2);
-            r.text = m.captured(3);
-            r.large = m.captured(4) == QLatin1String("18");
-        } else {
-            m = lineRecord.match(line);
-            if (!m.hasMatch()) {
-                if (ok)
-                    *ok = false;
-                continue;
-            }
-            r.isLine = true;
-            r.x = m.captured(1).toInt();
-            r.y = m.captured(2);
-            r.x2 = m.captured(3).toInt();
-            r.y2 = m.captured(4);
-        }
-        records.push_back(r);
+    for (const SheetRecord& r : parseRecords(sheet)) {
+        if (r.isText || r.isLine)
+            records.push_back(r);
+        else if (ok)
+            *ok = false;
     }
     return records;
 }

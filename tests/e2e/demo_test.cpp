@@ -10,18 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "project_folder.h"
 #include "test_support.h"
 
 namespace {
-
-/// Copies every file of a folder (not recursive).
-void copyFiles(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QStringList names = QDir(from).entryList(QDir::Files);
-    for (const QString& name : names)
-        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
-            << name.toStdString();
-}
 
 /// The run log with the temporary folder replaced by a fixed mark and the platform's line
 /// ends made LF, so that it can be compared across runs and systems.
@@ -34,16 +26,13 @@ QByteArray portableLog(QByteArray log, const QString& root) {
 class DemoRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.isValid());
-        root_ = QFileInfo(temp_.path()).canonicalFilePath();
-        copyFiles(sourceDir() + QStringLiteral("/examples/demo/project"),
-                  root_ + QStringLiteral("/project"));
-        copyFiles(sourceDir() + QStringLiteral("/canvas"), root_ + QStringLiteral("/canvas"));
-        QDir().mkpath(root_ + QStringLiteral("/out"));
-        QDir().mkpath(root_ + QStringLiteral("/run"));
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(folder_.copyDemo());
+        ASSERT_TRUE(folder_.copyCanvases());
+        root_ = folder_.root();
     }
 
-    QTemporaryDir temp_;
+    ProjectFolder folder_;
     QString root_;
 };
 

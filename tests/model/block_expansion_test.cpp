@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_log.h"
+#include "element_builder.h"
 #include "model/bom_document.h"
 #include "test_support.h"
 
@@ -28,18 +29,12 @@ BomDocument block(const char* number, std::initializer_list<Part> parts) {
     BomDocument document;
     document.decimalNumber = u(number);
     for (const Part& p : parts) {
-        Element e;
-        const QString ref = u(p.ref);
-        for (const QChar c : ref) {
-            if (c.isDigit())
-                e.refNumber = e.refNumber * 10 + static_cast<quint32>(c.digitValue());
-            else
-                e.refLetters += c;
-        }
-        e.quantity = p.quantity;
-        e.name = u(p.name);
-        e.supplyDocument = u(p.supply);
-        e.decimalNumber = document.decimalNumber;
+        const Element e = ElementBuilder()
+                              .ref(p.ref)
+                              .quantity(p.quantity)
+                              .name(p.name)
+                              .supply(p.supply)
+                              .block(document.decimalNumber);
         document.elements.push_back(e);
     }
     return document;
