@@ -235,12 +235,10 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
     for (int i = 0; i <= depth; ++i) {
         BomDocument document;
         document.decimalNumber = QStringLiteral("L%1").arg(i);
-        Element e;
-        e.decimalNumber = document.decimalNumber;
-        e.refLetters = i < depth ? QStringLiteral("A") : QStringLiteral("X");
-        e.quantity = i < depth ? 3 : 1;
+        ElementBuilder e;
+        e.block(document.decimalNumber).letters(i < depth ? "A" : "X").quantity(i < depth ? 3 : 1);
         if (i < depth)
-            e.supplyDocument = QStringLiteral("L%1").arg(i + 1);
+            e.supply(QStringLiteral("L%1").arg(i + 1));
         document.elements.push_back(e);
         documents.push_back(document);
     }

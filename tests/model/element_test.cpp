@@ -220,14 +220,14 @@ TEST(ElementKinds, SameKindIgnoresNumberQuantityAndStatus) {
                            .supply("ТУ")
                            .block("A.1")
                            .quantity(1);
-    Element c17 = ElementBuilder()
-                      .ref("C17")
-                      .name("К10-17")
-                      .explanation("0,1 мкФ")
-                      .supply("ТУ")
-                      .block("A.1")
-                      .quantity(9);
-    c17.status = ElementStatus::Excluded;
+    const Element c17 = ElementBuilder()
+                            .ref("C17")
+                            .name("К10-17")
+                            .explanation("0,1 мкФ")
+                            .supply("ТУ")
+                            .block("A.1")
+                            .quantity(9)
+                            .status(ElementStatus::Excluded);
     EXPECT_TRUE(sameKindSameBlock(c3, c17));
     EXPECT_FALSE(sameKindOtherBlock(c3, c17));
     EXPECT_TRUE(sameKindSameBlock(c3, c3));

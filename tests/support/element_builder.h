@@ -40,8 +40,9 @@ class ElementBuilder {
         element_.explanation = QString::fromUtf8(text);
         return *this;
     }
-    ElementBuilder& supply(const char* text) {
-        element_.supplyDocument = QString::fromUtf8(text);
+    ElementBuilder& supply(const char* text) { return supply(QString::fromUtf8(text)); }
+    ElementBuilder& supply(const QString& text) {
+        element_.supplyDocument = text;
         return *this;
     }
     /// The decimal number of the block whose report lists the element.
