@@ -1,9 +1,9 @@
 // Every fixed text position the documents write lies inside the cell of the canvas form that
 // is meant for it; the cells are found from the canvas's own line records.
 
-#include "tool_runs.h"
 #include "sheets/pcad_reader.h"
 #include "test_support.h"
+#include "tool_runs.h"
 
 #include <cmath>
 #include <limits>
