@@ -2,8 +2,8 @@
 // and shows every sheet. The screenshots stay in the build tree (canvas-previews/) for
 // people to look at.
 
-#include "canvas_test_util.h"
 #include "test_support.h"
+#include "tool_runs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The committed canvases: generated from the form descriptions, and P-CAD ASCII files that
 // documents can be made from (one marker line per sheet, a last sheet that copies whole).
 
-#include "canvas_test_util.h"
 #include "sheets/pcad_reader.h"
 #include "test_support.h"
+#include "tool_runs.h"
 
 #include <QDir>
 #include <QRegularExpression>

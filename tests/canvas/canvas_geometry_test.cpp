@@ -2,13 +2,13 @@
 // is meant for it; the positions are read from the documents' layouts and the designator
 // table, the cells are found from the canvas's own line records.
 
-#include "canvas_test_util.h"
 #include "documents/designator_kinds.h"
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
 #include "documents/specification_generator.h"
 #include "sheets/pcad_reader.h"
 #include "test_support.h"
+#include "tool_runs.h"
 
 #include <cmath>
 #include <limits>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_log.h"
+#include "element_builder.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -13,17 +14,9 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-Element element(const char* letters, const char* name, const char* explanation = "",
-                const char* supply = "", const char* decimal = "АБВГ.468000.001",
-                quint32 quantity = 1) {
-    Element e;
-    e.refLetters = u(letters);
-    e.name = u(name);
-    e.explanation = u(explanation);
-    e.supplyDocument = u(supply);
-    e.decimalNumber = u(decimal);
-    e.quantity = quantity;
-    return e;
+/// An element of one block, one of it; the test names the rest.
+ElementBuilder item() {
+    return ElementBuilder().block("АБВГ.468000.001").quantity(1);
 }
 
 struct GradeCase {
@@ -36,54 +29,67 @@ struct GradeCase {
 
 TEST(GradeSimilarity, LevelsOfEveryStage) {
     const GradeCase cases[] = {
-        {"same component in two blocks", element("C", "К10-17", "", "ОЖ0.460.107ТУ"),
-         element("C", "К10-17", "", "ОЖ0.460.107ТУ", "АБВГ.468000.002", 5), 0, 0},
-        {"equal texts, other letters", element("C", "К10-17", "", "ТУ"),
-         element("CC", "К10-17", "", "ТУ"), 1, 1},
-        {"names equal, supply documents differ", element("R", "С2-33Н", "", "ТУ1"),
-         element("R", "С2-33Н", "", "ТУ2"), 1, 1},
-        {"names differ, explanations equal", element("C", "К10-17", "0,1 мкФ", "ТУ"),
-         element("C", "К73-17", "0,1 мкФ", "ТУ"), 2, 2},
-        {"names differ only in case", element("DD", "ADG701BRM", "", "Analog"),
-         element("DD", "adg701brm", "", "Analog"), 3, 3},
-        {"names differ in case, supply documents differ", element("DD", "ADG701BRM", "", "AD"),
-         element("DD", "adg701brm", "", "Analog"), 4, 4},
-        {"explanations differ only in case", element("L", "L1", "Дроссель ЕС24", ""),
-         element("L", "L2", "дроссель ес24", ""), 5, 5},
-        {"blanks in the name", element("R", "Р1-12 0,1 Вт", "", "ТУ"),
-         element("R", "Р1-12 0,1Вт", "", "ТУ"), 6, 6},
-        {"blanks in the name, supply documents differ", element("R", "Р1-12 0,1 Вт", "", "ТУ"),
-         element("R", "р1-12 0,1Вт", "", "ТУ 2"), 7, 7},
-        {"blanks in the explanation", element("C", "A", "0,1 мкФ", ""),
-         element("C", "B", "0,1мкФ", ""), 8, 8},
-        {"point for comma", element("R", "С2-33Н-0,25", "", "ОЖ0.467.093ТУ"),
-         element("R", "С2-33Н-0.25", "", "ОЖ0.467.093ТУ"), 9, 9},
-        {"point for comma, supply documents differ", element("R", "С2-33Н-0,25", "", "ТУ"),
-         element("R", "С2-33Н-0.25", "", "ТУ 1"), 10, 10},
-        {"point for comma in the explanation", element("C", "A", "2.2 мкФ", ""),
-         element("C", "B", "2,2 мкФ", ""), 11, 11},
-        {"+- for ±", element("C", "2.2 мкФ +-10%", "", "ТУ"), element("C", "2,2мкФ±10%", "", "ТУ"),
-         12, 12},
-        {"+- for ±, supply documents differ", element("C", "2.2 мкФ +-10%", "", "ТУ"),
-         element("C", "2,2мкФ±10%", "", "ТУ2"), 13, 13},
-        {"+- for ± in the explanation", element("R", "A", "1 кОм +-5%", ""),
-         element("R", "B", "1 кОм ±5%", ""), 14, 14},
-        {"one name contains the other", element("C", "К10-17", "", ""),
-         element("C", "К10-17б", "", ""), 15, 15},
-        {"contained only after normalization", element("C", "К10-17 +-5%", "", ""),
-         element("C", "конденсатор к10-17±5%", "", ""), 15, 15},
-        {"empty name", element("C", "", "", ""), element("C", "К10-17", "", "ТУ"), 15, 15},
-        {"names of equal length", element("C", "К10-17", "", ""), element("C", "К10-47", "", ""),
-         17, 17},
-        {"names of different length, not contained", element("C", "К10-17", "", ""),
-         element("C", "К73-17в", "", ""), 17, 17},
+        {"same component in two blocks", item().letters("C").name("К10-17").supply("ОЖ0.460.107ТУ"),
+         item()
+             .letters("C")
+             .name("К10-17")
+             .supply("ОЖ0.460.107ТУ")
+             .block("АБВГ.468000.002")
+             .quantity(5),
+         0, 0},
+        {"equal texts, other letters", item().letters("C").name("К10-17").supply("ТУ"),
+         item().letters("CC").name("К10-17").supply("ТУ"), 1, 1},
+        {"names equal, supply documents differ", item().letters("R").name("С2-33Н").supply("ТУ1"),
+         item().letters("R").name("С2-33Н").supply("ТУ2"), 1, 1},
+        {"names differ, explanations equal",
+         item().letters("C").name("К10-17").explanation("0,1 мкФ").supply("ТУ"),
+         item().letters("C").name("К73-17").explanation("0,1 мкФ").supply("ТУ"), 2, 2},
+        {"names differ only in case", item().letters("DD").name("ADG701BRM").supply("Analog"),
+         item().letters("DD").name("adg701brm").supply("Analog"), 3, 3},
+        {"names differ in case, supply documents differ",
+         item().letters("DD").name("ADG701BRM").supply("AD"),
+         item().letters("DD").name("adg701brm").supply("Analog"), 4, 4},
+        {"explanations differ only in case",
+         item().letters("L").name("L1").explanation("Дроссель ЕС24"),
+         item().letters("L").name("L2").explanation("дроссель ес24"), 5, 5},
+        {"blanks in the name", item().letters("R").name("Р1-12 0,1 Вт").supply("ТУ"),
+         item().letters("R").name("Р1-12 0,1Вт").supply("ТУ"), 6, 6},
+        {"blanks in the name, supply documents differ",
+         item().letters("R").name("Р1-12 0,1 Вт").supply("ТУ"),
+         item().letters("R").name("р1-12 0,1Вт").supply("ТУ 2"), 7, 7},
+        {"blanks in the explanation", item().letters("C").name("A").explanation("0,1 мкФ"),
+         item().letters("C").name("B").explanation("0,1мкФ"), 8, 8},
+        {"point for comma", item().letters("R").name("С2-33Н-0,25").supply("ОЖ0.467.093ТУ"),
+         item().letters("R").name("С2-33Н-0.25").supply("ОЖ0.467.093ТУ"), 9, 9},
+        {"point for comma, supply documents differ",
+         item().letters("R").name("С2-33Н-0,25").supply("ТУ"),
+         item().letters("R").name("С2-33Н-0.25").supply("ТУ 1"), 10, 10},
+        {"point for comma in the explanation", item().letters("C").name("A").explanation("2.2 мкФ"),
+         item().letters("C").name("B").explanation("2,2 мкФ"), 11, 11},
+        {"+- for ±", item().letters("C").name("2.2 мкФ +-10%").supply("ТУ"),
+         item().letters("C").name("2,2мкФ±10%").supply("ТУ"), 12, 12},
+        {"+- for ±, supply documents differ",
+         item().letters("C").name("2.2 мкФ +-10%").supply("ТУ"),
+         item().letters("C").name("2,2мкФ±10%").supply("ТУ2"), 13, 13},
+        {"+- for ± in the explanation", item().letters("R").name("A").explanation("1 кОм +-5%"),
+         item().letters("R").name("B").explanation("1 кОм ±5%"), 14, 14},
+        {"one name contains the other", item().letters("C").name("К10-17"),
+         item().letters("C").name("К10-17б"), 15, 15},
+        {"contained only after normalization", item().letters("C").name("К10-17 +-5%"),
+         item().letters("C").name("конденсатор к10-17±5%"), 15, 15},
+        {"empty name", item().letters("C").name(""),
+         item().letters("C").name("К10-17").supply("ТУ"), 15, 15},
+        {"names of equal length", item().letters("C").name("К10-17"),
+         item().letters("C").name("К10-47"), 17, 17},
+        {"names of different length, not contained", item().letters("C").name("К10-17"),
+         item().letters("C").name("К73-17в"), 17, 17},
         // Only the first element's explanation as read decides whether explanations count.
-        {"blank explanation against an empty one", element("C", "A", " ", ""),
-         element("C", "BB", "", ""), 8, 17},
+        {"blank explanation against an empty one", item().letters("C").name("A").explanation(" "),
+         item().letters("C").name("BB"), 8, 17},
         // A tab is not a blank.
-        {"tab stays", element("C", "a\tb", "", ""), element("C", "a b", "", ""), 17, 17},
-        {"+- replaced from the left", element("C", "+-+-", "", ""), element("C", "±±", "", ""), 12,
-         12},
+        {"tab stays", item().letters("C").name("a\tb"), item().letters("C").name("a b"), 17, 17},
+        {"+- replaced from the left", item().letters("C").name("+-+-"),
+         item().letters("C").name("±±"), 12, 12},
     };
     for (const GradeCase& c : cases) {
         EXPECT_EQ(gradeSimilarity(c.a, c.b), c.ab) << c.what;
@@ -92,9 +98,10 @@ TEST(GradeSimilarity, LevelsOfEveryStage) {
 }
 
 TEST(GradeSimilarity, EveryElementIsTheSameAsItself) {
-    const Element e = element("VD", "КД522Б", "диод", "дР3.362.029ТУ");
+    const Element e =
+        item().letters("VD").name("КД522Б").explanation("диод").supply("дР3.362.029ТУ");
     EXPECT_EQ(gradeSimilarity(e, e), 0);
-    EXPECT_EQ(gradeSimilarity(element("C", ""), element("C", "")), 0);
+    EXPECT_EQ(gradeSimilarity(item().letters("C").name(""), item().letters("C").name("")), 0);
 }
 
 TEST(SimilarityMessage, MessagesByLevel) {
@@ -146,7 +153,7 @@ const char kHeader[] =
 
 TEST(CheckSimilarity, OneElementGivesOnlyTheFrame) {
     LogCapture log;
-    checkSimilarity(log, {element("C", "К10-17", "", "ТУ")});
+    checkSimilarity(log, {item().letters("C").name("К10-17").supply("ТУ")});
     EXPECT_EQ(log.text(), u(kHeader) + u("} END \n\n"));
     EXPECT_EQ(log.log().warningLines(), 0);
 }
@@ -159,10 +166,15 @@ TEST(CheckSimilarity, EmptyListGivesOnlyTheFrame) {
 
 TEST(CheckSimilarity, WarnsForEveryOrderedPairInListOrder) {
     const std::vector<Element> purchased = {
-        element("R", "С2-33Н-0,25", "", "ОЖ0.467.093ТУ", "АБВГ.468000.001", 2),
-        element("R", "С2-33Н-0,25", "", "ОЖ0.467.093ТУ", "АБВГ.468000.002", 3),  // same: level 0
-        element("R", "С2-33Н-0.25", "", "ОЖ0.467.093ТУ", "АБВГ.468000.001", 1),
-        element("VD", "КД522Б", "", "дР3.362.029ТУ", "АБВГ.468000.001", 4),  // not alike
+        item().letters("R").name("С2-33Н-0,25").supply("ОЖ0.467.093ТУ").quantity(2),
+        item()
+            .letters("R")
+            .name("С2-33Н-0,25")
+            .supply("ОЖ0.467.093ТУ")
+            .block("АБВГ.468000.002")
+            .quantity(3),  // same: level 0
+        item().letters("R").name("С2-33Н-0.25").supply("ОЖ0.467.093ТУ"),
+        item().letters("VD").name("КД522Б").supply("дР3.362.029ТУ").quantity(4),  // not alike
     };
     LogCapture log;
     checkSimilarity(log, purchased);
@@ -184,9 +196,9 @@ TEST(CheckSimilarity, WarnsForEveryOrderedPairInListOrder) {
 
 TEST(CheckSimilarity, EmptyNameDrawsWarningsAgainstOtherNames) {
     const std::vector<Element> purchased = {
-        element("C", "", "", ""),
-        element("C", "К10-17", "", ""),
-        element("R", "С2-33Н", "", ""),
+        item().letters("C").name(""),
+        item().letters("C").name("К10-17"),
+        item().letters("R").name("С2-33Н"),
     };
     LogCapture log;
     checkSimilarity(log, purchased);

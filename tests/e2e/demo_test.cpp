@@ -10,18 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "project_folder.h"
 #include "test_support.h"
 
 namespace {
-
-/// Copies every file of a folder (not recursive).
-void copyFiles(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QStringList names = QDir(from).entryList(QDir::Files);
-    for (const QString& name : names)
-        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
-            << name.toStdString();
-}
 
 /// The run log with the temporary folder replaced by a fixed mark, in UTF-8 with LF line ends
 /// (on Windows it is in the system code page with CR LF), so that it can be compared across
@@ -49,16 +41,13 @@ void expectSameBytes(const QByteArray& actual, const QByteArray& wanted) {
 class DemoRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.isValid());
-        root_ = QFileInfo(temp_.path()).canonicalFilePath();
-        copyFiles(sourceDir() + QStringLiteral("/examples/demo/project"),
-                  root_ + QStringLiteral("/project"));
-        copyFiles(sourceDir() + QStringLiteral("/canvas"), root_ + QStringLiteral("/canvas"));
-        QDir().mkpath(root_ + QStringLiteral("/out"));
-        QDir().mkpath(root_ + QStringLiteral("/run"));
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(folder_.copyDemo());
+        ASSERT_TRUE(folder_.copyCanvases());
+        root_ = folder_.root();
     }
 
-    QTemporaryDir temp_;
+    ProjectFolder folder_;
     QString root_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "project_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -50,40 +51,26 @@ const char* const kDocuments[] = {
     "АБВГ.469135.001ВП_для_заказа.txt",
 };
 
-/// A temporary layout for runs of the real program: project/ (project file and reports),
-/// out/ (documents and run log), run/ (the working folder) and canvas/ (the canvases).
+/// Runs of the real program on a temporary project (see ProjectFolder) of a block and its
+/// module, with the shipped canvases.
 class FaultRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        QDir root(root_.path());
-        for (const char* folder : {"project", "out", "run", "canvas"})
-            ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
-        for (const char* canvas : {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"})
-            ASSERT_TRUE(
-                QFile::copy(sourceDir() + QStringLiteral("/canvas/") + QLatin1String(canvas),
-                            canvasPath(canvas)));
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(folder_.copyCanvases());
         writeProject(kProject, kTopReport, kSubReport);
     }
 
-    QString path(const QString& relative) const {
-        return root_.path() + QLatin1Char('/') + relative;
-    }
-    QString projectPath() const { return path(QStringLiteral("project/p.do")); }
-    QString canvasPath(const char* name) const {
-        return path(QStringLiteral("canvas/") + QLatin1String(name));
-    }
+    QString path(const QString& relative) const { return folder_.path(relative); }
+    QString projectPath() const { return folder_.projectFile(); }
+    QString canvasPath(const char* name) const { return folder_.canvas(QLatin1String(name)); }
     QString document(const char* name) const { return path(QStringLiteral("out/") + u(name)); }
     /// A report path as the project file makes it (the project folder + "/./name").
-    QString reportPath(const char* name) const {
-        return path(QStringLiteral("project/./") + QLatin1String(name));
-    }
+    QString reportPath(const char* name) const { return folder_.reportPath(QLatin1String(name)); }
 
     /// Writes the project file and the two reports in Windows-1251.
     void writeProject(const char* project, const char* top, const char* sub) {
-        writeFile(projectPath(), cp1251(u(project)));
-        writeFile(reportPath("top.bom"), cp1251(u(top)));
-        writeFile(reportPath("sub.bom"), cp1251(u(sub)));
+        folder_.writeProject(u(project), {{"top.bom", u(top)}, {"sub.bom", u(sub)}});
     }
     /// Changes both reports so that every document would come out different.
     void changeReports() {
@@ -91,26 +78,10 @@ class FaultRun : public ::testing::Test {
                      (QByteArray(kSubReport) + kSubExtra).constData());
     }
 
-    RunResult run(const QStringList& environment = {}) {
-        return runProgram({projectPath()}, path(QStringLiteral("run")), environment);
-    }
-    QStringList logLines() const {
-        // The log may hold NUL bytes of the input: decode all of it.
-        const QByteArray log = readFile(path(QStringLiteral("out/Tavrin_utf8.log")));
-        QStringList lines = runLogText(log).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
+    RunResult run(const QStringList& environment = {}) { return folder_.run(environment); }
+    QStringList logLines() const { return folder_.logLines(); }
     /// Every file of out/ with its bytes.
-    QMap<QString, QByteArray> outFiles() const {
-        QMap<QString, QByteArray> files;
-        const QFileInfoList entries =
-            QDir(path(QStringLiteral("out"))).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& entry : entries)
-            files.insert(entry.fileName(), readFile(entry.filePath()));
-        return files;
-    }
+    QMap<QString, QByteArray> outFiles() const { return folder_.outFiles(); }
     /// Runs the unchanged project once and returns the documents it wrote.
     QMap<QString, QByteArray> firstRun() {
         const RunResult result = run();
@@ -142,7 +113,7 @@ class FaultRun : public ::testing::Test {
         EXPECT_EQ(names, expected) << "stray or missing files in out/";
     }
 
-    QTemporaryDir root_;
+    ProjectFolder folder_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "project_folder.h"
 #include "test_support.h"
 
 #ifdef Q_OS_UNIX
@@ -64,38 +65,25 @@ using Files = QMap<QString, QByteArray>;
 class RealFault : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        QDir root(root_.path());
-        for (const char* folder : {"project", "out", "run", "canvas"})
-            ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
-        for (const char* canvas : {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"})
-            ASSERT_TRUE(
-                QFile::copy(sourceDir() + QStringLiteral("/canvas/") + QLatin1String(canvas),
-                            path(QStringLiteral("canvas/")) + QLatin1String(canvas)));
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(folder_.copyCanvases());
     }
 
-    QString path(const QString& relative) const {
-        return root_.path() + QLatin1Char('/') + relative;
-    }
-    QString outDir() const { return path(QStringLiteral("out")); }
-    QString projectPath() const { return path(QStringLiteral("project/p.do")); }
+    QString path(const QString& relative) const { return folder_.path(relative); }
+    QString outDir() const { return folder_.out(); }
+    QString projectPath() const { return folder_.projectFile(); }
 
     void writeProject(const QByteArray& top, const QByteArray& sub) {
-        writeFile(projectPath(), cp1251(u(kProject)));
-        writeFile(path(QStringLiteral("project/top.bom")), cp1251(u(top.constData())));
-        writeFile(path(QStringLiteral("project/sub.bom")), cp1251(u(sub.constData())));
+        folder_.writeProject(u(kProject),
+                             {{"top.bom", u(top.constData())}, {"sub.bom", u(sub.constData())}});
     }
 
-    RunResult run() { return runProgram({projectPath()}, path(QStringLiteral("run"))); }
+    RunResult run() { return folder_.run(); }
 
     /// Every file of out/ (hidden ones too) with its bytes.
     Files outFiles() const {
-        Files files;
-        const QFileInfoList entries = QDir(outDir()).entryInfoList(
-            QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries)
-            files.insert(entry.fileName(), readFile(entry.filePath()));
-        return files;
+        return folder_.outFiles(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs |
+                                QDir::NoDotAndDotDot);
     }
     /// Puts exactly `files` into out/.
     void setOutFiles(const Files& files) {
@@ -202,7 +190,7 @@ class RealFault : public ::testing::Test {
             << console.toStdString();
     }
 
-    QTemporaryDir root_;
+    ProjectFolder folder_;
     Files before_;
     Files after_;
 };

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "project_folder.h"
 #include "sheets/pcad_reader.h"
 #include "sheets/sheet_layout.h"
 #include "test_support.h"
@@ -110,19 +111,10 @@ bool drawingFontMetrics(const QByteArray& pdf, double& ascent, double& descent) 
 class PdfRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.isValid());
-        root_ = QFileInfo(temp_.path()).canonicalFilePath();
-        for (const char* folder : {"examples/demo/project", "canvas"}) {
-            const QString from = sourceDir() + QLatin1Char('/') + QLatin1String(folder);
-            const QString to =
-                root_ + QLatin1Char('/') + QFileInfo(QLatin1String(folder)).fileName();
-            QDir().mkpath(to);
-            for (const QString& name : QDir(from).entryList(QDir::Files))
-                ASSERT_TRUE(
-                    QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
-        }
-        QDir().mkpath(out());
-        QDir().mkpath(root_ + QStringLiteral("/run"));
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(folder_.copyDemo());
+        ASSERT_TRUE(folder_.copyCanvases());
+        root_ = folder_.root();
     }
 
     RunResult run(const QStringList& arguments, const QStringList& environment = {}) {
@@ -131,7 +123,7 @@ class PdfRun : public ::testing::Test {
     QString out() const { return root_ + QStringLiteral("/out"); }
     QString outFile(const char* name) const { return out() + QLatin1Char('/') + u(name); }
 
-    QTemporaryDir temp_;
+    ProjectFolder folder_;
     QString root_;
 };
 

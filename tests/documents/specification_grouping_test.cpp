@@ -36,25 +36,30 @@ struct GroupingCase {
 TEST(SpecificationGroupingTest, GroupsIdenticalElementsInPrintOrder) {
     const GroupingCase cases[] = {
         {"twins gathered, kinds by letters",
-         {part("C", 3, "К10-17"), part("R", 1, "Р1-12"), part("C", 1, "К10-17"),
-          part("C", 2, "К10-17")},
+         {part().ref("C3").name("К10-17"), part().ref("R1").name("Р1-12"),
+          part().ref("C1").name("К10-17"), part().ref("C2").name("К10-17")},
          "C1,C2,C3 | R1"},
-        {"a gap in the numbers starts a run", parts("C", {4, 1, 2}, "К10-17"), "C1,C2 C4"},
-        {"numbers compare as numbers", parts("R", {10, 2, 9, 1}, "Р1-12"), "R1,R2 R9,R10"},
+        {"a gap in the numbers starts a run", parts(part().letters("C").name("К10-17"), {4, 1, 2}),
+         "C1,C2 C4"},
+        {"numbers compare as numbers", parts(part().letters("R").name("Р1-12"), {10, 2, 9, 1}),
+         "R1,R2 R9,R10"},
         {"Cyrillic supply documents in alphabet order",
-         {part("C", 1, "К10-17", "ББ"), part("C", 2, "К10-17", "АА")},
+         {part().ref("C1").name("К10-17").supply("ББ"),
+          part().ref("C2").name("К10-17").supply("АА")},
          "C2 | C1"},
         {"DD between D and L",
-         {part("L", 1, "L"), part("DD", 1, "DD"), part("D", 1, "D")},
+         {part().ref("L1").name("L"), part().ref("DD1").name("DD"), part().ref("D1").name("D")},
          "D1 | DD1 | L1"},
         {"Latin letters before Cyrillic ones",
-         {part("ЭК", 1, "A"), part("X", 1, "A"), part("C", 2, "Б"), part("C", 1, "K")},
+         {part().ref("ЭК1").name("A"), part().ref("X1").name("A"), part().ref("C2").name("Б"),
+          part().ref("C1").name("K")},
          "C1 | C2 | X1 | ЭК1"},
         {"one kind and supply document ordered by name",
-         {part("C", 1, "К10-47"), part("C", 2, "К10-17"), part("C", 3, "К10-47", "АА")},
+         {part().ref("C1").name("К10-47"), part().ref("C2").name("К10-17"),
+          part().ref("C3").name("К10-47").supply("АА")},
          "C3 | C2 | C1"},
-        {"the same designator twice", parts("C", {5, 5}, "К10-17"), "C5 C5"},
-        {"a single element", {part("R", 7, "Р1-12")}, "R7"},
+        {"the same designator twice", parts(part().letters("C").name("К10-17"), {5, 5}), "C5 C5"},
+        {"a single element", {part().ref("R7").name("Р1-12")}, "R7"},
         {"no element", {}, ""},
     };
     for (const GroupingCase& c : cases) {
@@ -65,8 +70,8 @@ TEST(SpecificationGroupingTest, GroupsIdenticalElementsInPrintOrder) {
 }
 
 TEST(SpecificationGroupingTest, DifferentExplanationsMakeTwoGroups) {
-    std::vector<Element> elements = {part("C", 1, "К10-17", "ТУ", "0,1 мкФ"),
-                                     part("C", 2, "К10-17", "ТУ", "1 мкФ")};
+    std::vector<Element> elements = {part().ref("C1").name("К10-17").explanation("0,1 мкФ"),
+                                     part().ref("C2").name("К10-17").explanation("1 мкФ")};
     const std::vector<SpecificationGroup> groups = groupElements(elements);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].size(), 1u);
@@ -77,16 +82,17 @@ TEST(SpecificationGroupingTest, DifferentExplanationsMakeTwoGroups) {
 }
 
 TEST(SpecificationGroupingTest, GroupOrderIsStrict) {
-    const std::vector<Element> a = {part("C", 1, "К10-17")};
-    const std::vector<Element> b = {part("C", 9, "К10-17", "ТУ", "другое")};
+    const std::vector<Element> a = {part().ref("C1").name("К10-17")};
+    const std::vector<Element> b = {part().ref("C9").name("К10-17").explanation("другое")};
     EXPECT_FALSE(lessGroup(a, a));
     EXPECT_FALSE(lessGroup(a, b));
     EXPECT_FALSE(lessGroup(b, a));
 }
 
 TEST(SpecificationGroupingTest, HeadingBlockIsLettersAndSupplyDocument) {
-    std::vector<Element> elements = {part("C", 1, "A", "T"), part("C", 2, "B", "T"),
-                                     part("C", 3, "A", "U"), part("R", 1, "A", "U")};
+    std::vector<Element> elements = {
+        part().ref("C1").name("A").supply("T"), part().ref("C2").name("B").supply("T"),
+        part().ref("C3").name("A").supply("U"), part().ref("R1").name("A").supply("U")};
     const std::vector<SpecificationGroup> groups = groupElements(elements);
     ASSERT_EQ(printOrder(groups), "C1 | C2 | C3 | R1");
     EXPECT_TRUE(sameHeadingBlock(groups[0], groups[1]));

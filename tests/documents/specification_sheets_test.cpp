@@ -35,13 +35,15 @@ TEST(SpecificationSheetsTest, FirstSheetHasTheFixedRows) {
         "(text (pt 113 118) \"Плата печатная\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 175 118) \"1\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 185 118) \"* ДЭ, А5\" (textStyleRef \"GostB-12\"))\n";
-    const std::vector<std::string> sheets = layOut(parts("C", {1, 2, 3}, "К10-17"));
+    const std::vector<std::string> sheets =
+        layOut(parts(part().letters("C").name("К10-17"), {1, 2, 3}));
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0], expected);
 }
 
 TEST(SpecificationSheetsTest, ThreeCapacitorsMakeOneEntryWithFooter) {
-    const std::vector<std::string> sheets = layOut(parts("C", {3, 1, 2}, "К10-17"));
+    const std::vector<std::string> sheets =
+        layOut(parts(part().letters("C").name("К10-17"), {3, 1, 2}));
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1],
               "(text (pt 130 262) \"Прочие изделия\" (textStyleRef \"GostB-12\"))\n"
@@ -73,7 +75,8 @@ TEST(SpecificationSheetsTest, DesignatorsAreCompressedIntoNoteRows) {
         {"R", {9}, {"R9"}, "1"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> sheets = layOut(parts(c.letters, c.numbers, "Н"));
+        const std::vector<std::string> sheets =
+            layOut(parts(part().letters(c.letters).name("Н"), c.numbers));
         ASSERT_EQ(sheets.size(), 2u);
         EXPECT_EQ(allNotes(sheets), c.notes) << c.notes.front();
         EXPECT_EQ(column(sheets[1], 175), Records{std::string("238 ") + c.quantity});
@@ -82,7 +85,8 @@ TEST(SpecificationSheetsTest, DesignatorsAreCompressedIntoNoteRows) {
 
 TEST(SpecificationSheetsTest, GroupsOfOneKindAndSupplyDocumentShareAHeading) {
     const std::vector<std::string> sheets =
-        layOut({part("R", 1, "Р1-12"), part("C", 2, "B", "T"), part("C", 1, "A", "T")});
+        layOut({part().ref("R1").name("Р1-12"), part().ref("C2").name("B").supply("T"),
+                part().ref("C1").name("A").supply("T")});
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(records(sheets[1]), (Records{
                                       "130 262 Прочие изделия",
@@ -109,7 +113,8 @@ TEST(SpecificationSheetsTest, GroupsOfOneKindAndSupplyDocumentShareAHeading) {
 
 TEST(SpecificationSheetsTest, EntryWithItsOwnKindWord) {
     const std::vector<std::string> sheets =
-        layOut({part("R", 1, "Р1-12"), part("VD", 1, "КД522"), part("VT", 1, "КТ315")});
+        layOut({part().ref("R1").name("Р1-12"), part().ref("VD1").name("КД522"),
+                part().ref("VT1").name("КТ315")});
     EXPECT_EQ(recordsFrom(sheets[1], "113 246", 7), (Records{
                                                         "113 246 Резистор",
                                                         "35 246 2",
@@ -139,10 +144,13 @@ TEST(SpecificationSheetsTest, RowsAfterAnEntryFollowTheAdvanceTable) {
     for (const Case& c : cases) {
         const char* explanation = c.explanation ? "10 кОм" : "";
         const std::vector<Element> elements =
-            c.underHeading ? join({pairs("C", c.noteRows, "A", "T", explanation),
-                                   {part("C", 100, "B", "T"), part("R", 1, "Р1-12")}})
-                           : join({pairs("C", c.noteRows, "A", "T", explanation),
-                                   {part("R", 1, "Р1-12"), part("VD", 1, "КД522")}});
+            c.underHeading
+                ? join({pairs(part().letters("C").name("A").supply("T").explanation(explanation),
+                              c.noteRows),
+                        {part().ref("C100").name("B").supply("T"), part().ref("R1").name("Р1-12")}})
+                : join({pairs(part().letters("C").name("A").supply("T").explanation(explanation),
+                              c.noteRows),
+                        {part().ref("R1").name("Р1-12"), part().ref("VD1").name("КД522")}});
         const std::vector<std::string> sheets = layOut(elements);
         ASSERT_EQ(sheets.size(), 2u);
         const Records positions = column(sheets[1], 35);
@@ -154,8 +162,8 @@ TEST(SpecificationSheetsTest, RowsAfterAnEntryFollowTheAdvanceTable) {
 }
 
 TEST(SpecificationSheetsTest, GroupContinuesOnTheNextSheet) {
-    const std::vector<std::string> sheets =
-        layOut(join({pairs("C", 40, "К10-17"), {part("R", 1, "Р1-12")}}));
+    const std::vector<std::string> sheets = layOut(
+        join({pairs(part().letters("C").name("К10-17"), 40), {part().ref("R1").name("Р1-12")}}));
     ASSERT_EQ(sheets.size(), 3u);
     // Sheet 2 fills down to the lowest note row.
     const Records notes2 = column(sheets[1], 185);
@@ -179,7 +187,8 @@ TEST(SpecificationSheetsTest, GroupContinuesOnTheNextSheet) {
 
 TEST(SpecificationSheetsTest, GroupThatCannotStartIsMovedWholeToTheNextSheet) {
     const std::vector<std::string> sheets =
-        layOut(join({pairs("C", 23, "К10-17"), {part("R", 1, "Р1-12"), part("VD", 1, "КД522")}}));
+        layOut(join({pairs(part().letters("C").name("К10-17"), 23),
+                     {part().ref("R1").name("Р1-12"), part().ref("VD1").name("КД522")}}));
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(column(sheets[1], 35), Records{"246 2"});
     EXPECT_EQ(recordsFrom(sheets[2], "", 7), (Records{
@@ -195,8 +204,8 @@ TEST(SpecificationSheetsTest, GroupThatCannotStartIsMovedWholeToTheNextSheet) {
 }
 
 TEST(SpecificationSheetsTest, LastGroupThatCannotStartIsMovedToTheNextSheet) {
-    const std::vector<std::string> sheets =
-        layOut(join({pairs("C", 23, "К10-17"), {part("R", 1, "Р1-12")}}));
+    const std::vector<std::string> sheets = layOut(
+        join({pairs(part().letters("C").name("К10-17"), 23), {part().ref("R1").name("Р1-12")}}));
     ASSERT_EQ(sheets.size(), 3u);
     // At the top of a sheet the last entry stands one row lower.
     EXPECT_EQ(recordsFrom(sheets[2], "", 6), (Records{
@@ -211,7 +220,7 @@ TEST(SpecificationSheetsTest, LastGroupThatCannotStartIsMovedToTheNextSheet) {
 }
 
 TEST(SpecificationSheetsTest, LastGroupContinuesOnFurtherSheets) {
-    const std::vector<std::string> sheets = layOut(pairs("C", 70, "К10-17"));
+    const std::vector<std::string> sheets = layOut(pairs(part().letters("C").name("К10-17"), 70));
     ASSERT_EQ(sheets.size(), 4u);
     EXPECT_EQ(column(sheets[1], 185).size(), 25u);
     EXPECT_EQ(column(sheets[1], 185).back(), "46 C73, C74,");
@@ -232,7 +241,8 @@ TEST(SpecificationSheetsTest, LastGroupContinuesOnFurtherSheets) {
 
 TEST(SpecificationSheetsTest, GroupClosingAHeadingThatCannotStartIsMovedToTheNextSheet) {
     const std::vector<std::string> sheets =
-        layOut(join({pairs("C", 22, "A", "T"), {part("C", 100, "B", "T"), part("R", 1, "Р1-12")}}));
+        layOut(join({pairs(part().letters("C").name("A").supply("T"), 22),
+                     {part().ref("C100").name("B").supply("T"), part().ref("R1").name("Р1-12")}}));
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(column(sheets[1], 35), Records{"230 2"});
     // Alone on its sheet, it gets the kind word and its supply document.
@@ -249,7 +259,8 @@ TEST(SpecificationSheetsTest, GroupClosingAHeadingThatCannotStartIsMovedToTheNex
 
 TEST(SpecificationSheetsTest, LastGroupClosingAHeadingContinuesOnTheNextSheet) {
     const std::vector<std::string> sheets =
-        layOut(join({pairs("C", 10, "A", "T"), pairs("C", 20, "B", "T", "", 100)}));
+        layOut(join({pairs(part().letters("C").name("A").supply("T"), 10),
+                     pairs(part().letters("C").name("B").supply("T"), 20, 100)}));
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(recordsFrom(sheets[1], "35 142", 4), (Records{
                                                        "35 142 3",
@@ -271,7 +282,8 @@ TEST(SpecificationSheetsTest, LastGroupClosingAHeadingContinuesOnTheNextSheet) {
 
 TEST(SpecificationSheetsTest, LettersOutsideTheKindTableKeepABlankKindRow) {
     const std::vector<std::string> sheets =
-        layOut({part("HL", 1, "АЛ307"), part("R", 1, "Р1-12"), part("VD", 1, "КД522")});
+        layOut({part().ref("HL1").name("АЛ307"), part().ref("R1").name("Р1-12"),
+                part().ref("VD1").name("КД522")});
     EXPECT_EQ(recordsFrom(sheets[1], "35 246", 6), (Records{
                                                        "35 246 2",
                                                        "113 238 АЛ307",
@@ -290,8 +302,9 @@ TEST(SpecificationSheetsTest, LettersOutsideTheKindTableHeadWithTheSupplyDocumen
     };
     const Case cases[] = {{"ТУ1", "113 246 ТУ1"}, {"", "113 246 "}};
     for (const Case& c : cases) {
-        const std::vector<std::string> sheets = layOut(
-            {part("HL", 1, "A", c.supply), part("HL", 2, "B", c.supply), part("R", 1, "Р1-12")});
+        const std::vector<std::string> sheets =
+            layOut({part().ref("HL1").name("A").supply(c.supply),
+                    part().ref("HL2").name("B").supply(c.supply), part().ref("R1").name("Р1-12")});
         EXPECT_EQ(recordsFrom(sheets[1], "113 246", 9), (Records{
                                                             c.heading,
                                                             "35 230 2",

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +7,9 @@
 #include <vector>
 
 #include "documents/specification_generator.h"
+#include "element_builder.h"
 #include "model/bom_document.h"
+#include "sheet_records.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -18,40 +19,27 @@ inline const char* testBlock() {
     return "АБВГ.468000.001";
 }
 
-/// One element of the test block.
-inline Element part(const char* letters, quint32 number, const char* name,
-                    const char* supply = "ТУ", const char* explanation = "") {
-    Element element;
-    element.quantity = 1;
-    element.refLetters = QString::fromUtf8(letters);
-    element.refNumber = number;
-    element.name = QString::fromUtf8(name);
-    element.supplyDocument = QString::fromUtf8(supply);
-    element.explanation = QString::fromUtf8(explanation);
-    element.decimalNumber = QString::fromUtf8(testBlock());
-    return element;
+/// An element of the test block: one of it, supplied under "ТУ"; the test names the rest.
+inline ElementBuilder part() {
+    return ElementBuilder().quantity(1).supply("ТУ").block(testBlock());
 }
 
-/// Identical elements with the given designator numbers.
-inline std::vector<Element> parts(const char* letters, const std::vector<quint32>& numbers,
-                                  const char* name, const char* supply = "ТУ",
-                                  const char* explanation = "") {
+/// Elements like `like` with the given designator numbers.
+inline std::vector<Element> parts(const ElementBuilder& like, const std::vector<quint32>& numbers) {
     std::vector<Element> result;
     for (quint32 number : numbers)
-        result.push_back(part(letters, number, name, supply, explanation));
+        result.push_back(ElementBuilder(like).number(number));
     return result;
 }
 
-/// Identical elements in `rows` pairs (1, 2, 4, 5, 7, 8, ... from `first`): one note row each.
-inline std::vector<Element> pairs(const char* letters, int rows, const char* name,
-                                  const char* supply = "ТУ", const char* explanation = "",
-                                  quint32 first = 1) {
+/// Elements like `like` in `rows` pairs (1, 2, 4, 5, 7, 8, ... from `first`): one note row each.
+inline std::vector<Element> pairs(const ElementBuilder& like, int rows, quint32 first = 1) {
     std::vector<quint32> numbers;
     for (int i = 0; i < rows; ++i) {
         numbers.push_back(first + static_cast<quint32>(3 * i));
         numbers.push_back(first + static_cast<quint32>(3 * i + 1));
     }
-    return parts(letters, numbers, name, supply, explanation);
+    return parts(like, numbers);
 }
 
 /// Joins element lists.
@@ -84,28 +72,19 @@ inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
 
 /// The records of a sheet text, a text record as "x y text", a line as "line x1 y1 x2 y2".
 inline std::vector<std::string> records(const std::string& sheet) {
-    static const QRegularExpression text(QStringLiteral(
-        "^\\(text \\(pt (\\d+) (\\d+)\\) \"(.*)\" \\(textStyleRef \"GostB-1[28]\"\\)\\)$"));
-    static const QRegularExpression line(
-        QStringLiteral("^\\(line \\(pt (\\d+) ([\\d.]+)\\) \\(pt (\\d+) ([\\d.]+)\\) \\)$"));
     std::vector<std::string> result;
-    const QStringList lines = QString::fromStdString(sheet).split(QLatin1Char('\n'));
-    for (const QString& record : lines) {
-        QRegularExpressionMatch match = text.match(record);
-        if (match.hasMatch()) {
-            result.push_back((match.captured(1) + QLatin1Char(' ') + match.captured(2) +
-                              QLatin1Char(' ') + match.captured(3))
-                                 .toStdString());
-            continue;
-        }
-        match = line.match(record);
-        if (match.hasMatch())
-            result.push_back(QStringList({QStringLiteral("line"), match.captured(1),
-                                          match.captured(2), match.captured(3), match.captured(4)})
+    for (const SheetRecord& r : parseRecords(QString::fromStdString(sheet))) {
+        if (r.isText)
+            result.push_back(
+                (QString::number(r.x) + QLatin1Char(' ') + r.y + QLatin1Char(' ') + r.text)
+                    .toStdString());
+        else if (r.isLine)
+            result.push_back(QStringList({QStringLiteral("line"), QString::number(r.x), r.y,
+                                          QString::number(r.x2), r.y2})
                                  .join(QLatin1Char(' '))
                                  .toStdString());
-        else if (!record.isEmpty())
-            result.push_back("unknown record: " + record.toStdString());
+        else
+            result.push_back("unknown record: " + r.line.toStdString());
     }
     return result;
 }

@@ -18,7 +18,7 @@ QString u(const char* utf8) {
 }
 
 QString dataPath(const QString& name) {
-    return sourceDir() + QStringLiteral("/tests/app/data/") + name;
+    return sourceDir() + QStringLiteral("/tests/cli/data/") + name;
 }
 
 /// The log up to and including the block-expansion section's "} END " line.

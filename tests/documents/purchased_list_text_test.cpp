@@ -20,9 +20,14 @@ const char kOrderHeader[] =
 
 TEST(PurchasedTextList, OneLinePerElementWithSixFields) {
     const std::vector<Element> list = {
-        element("R", "N", "", "S", u("АБВГ.668374.050"), 3),
-        element("R", "N", "", "S", u("АБВГ.668374.060"), 2),
-        element("C", "К10-17", "0,1 мкФ", "ОЖ0.460.107ТУ", topBlock(), 4),
+        item().letters("R").name("N").supply("S").block(u("АБВГ.668374.050")).quantity(3),
+        item().letters("R").name("N").supply("S").block(u("АБВГ.668374.060")).quantity(2),
+        item()
+            .letters("C")
+            .name("К10-17")
+            .explanation("0,1 мкФ")
+            .supply("ОЖ0.460.107ТУ")
+            .quantity(4),
     };
     EXPECT_EQ(purchasedTextList(list),
               cp1251(u("R\tN\t\tS\tАБВГ.668374.050\t3\r\n"
@@ -32,11 +37,12 @@ TEST(PurchasedTextList, OneLinePerElementWithSixFields) {
 
 TEST(PurchasedOrderList, AddsUpOnlyDirectlyFollowingBlocks) {
     const std::vector<Element> list = {
-        element("R", "N", "", "S", u("АБВГ.668374.050"), 3),
-        element("R", "N", "", "S", u("АБВГ.668374.060"), 2),
-        element("R", "N", "E", "S", u("АБВГ.668374.050"), 1),  // other explanation between
-        element("R", "N", "", "S", u("АБВГ.668374.070"), 7),
-        element("C", "К10-17", "0,1 мкФ", "ТУ", topBlock(), 4),
+        item().letters("R").name("N").supply("S").block(u("АБВГ.668374.050")).quantity(3),
+        item().letters("R").name("N").supply("S").block(u("АБВГ.668374.060")).quantity(2),
+        item().letters("R").name("N").explanation("E").supply("S").block(
+            u("АБВГ.668374.050")),  // other explanation between
+        item().letters("R").name("N").supply("S").block(u("АБВГ.668374.070")).quantity(7),
+        item().letters("C").name("К10-17").explanation("0,1 мкФ").quantity(4),
     };
     EXPECT_EQ(purchasedOrderList(list),
               cp1251(u(kOrderHeader) + u("Резистор\tN\tS\t\t5\t\t\r\n"
@@ -55,7 +61,8 @@ TEST(PurchasedOrderList, KindWordsOfTheOrderList) {
         {"DD", "DD"},         {"c", "c"},
     };
     for (const auto& c : cases) {
-        const QString text = fromCp1251(purchasedOrderList({element(c.letters, "N", "", "S")}));
+        const QString text =
+            fromCp1251(purchasedOrderList({item().letters(c.letters).name("N").supply("S")}));
         EXPECT_EQ(text, u(kOrderHeader) + u(c.first) + u("\tN\tS\t\t1\t\t\r\n")) << c.letters;
     }
 }
@@ -87,10 +94,15 @@ class PurchasedListFiles : public ::testing::Test {
 
 TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     const std::vector<Element> expanded = {
-        element("R", "N", "", "S", subBlock(1), 2),
-        element("C", "К10-17", "", "ТУ", topBlock(), 1),
-        element("R", "N", "", "S", subBlock(1), 3),  // the same resistor in the same block
-        element("R", "N", "", "S", subBlock(2), 1),
+        item().letters("R").name("N").supply("S").block(subBlock(1)).quantity(2),
+        item().letters("C").name("К10-17"),
+        item()
+            .letters("R")
+            .name("N")
+            .supply("S")
+            .block(subBlock(1))
+            .quantity(3),  // the same resistor in the same block
+        item().letters("R").name("N").supply("S").block(subBlock(2)),
     };
     const QString out = dir_.path() + QStringLiteral("/out/");
     writeFile(out + topBlock() + u("ВП.txt"), "old");
@@ -120,7 +132,7 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
 }
 
 TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
-    std::vector<Element> purchased = {element("R", "N")};
+    std::vector<Element> purchased = {item().letters("R").name("N")};
     LogCapture log;
     PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
     ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
@@ -135,7 +147,7 @@ TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten
 }
 
 TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
-    std::vector<Element> purchased = {element("R", "N")};
+    std::vector<Element> purchased = {item().letters("R").name("N")};
     LogCapture log;
     // The test fault hook: the commit of the .txt lists fails after their bytes were written.
     PurchasedListGenerator generator(log, outputs(QStringLiteral(".txt")), canvasDir_, purchased,

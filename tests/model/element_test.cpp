@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "element_builder.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -157,38 +158,31 @@ TEST(ElementFromLine, AnUnsupportedFormatIsReportedAndExcluded) {
         QStringList{u("ERROR: Данный тип записи не поддерживается : {\"C1\"@\"1\"@\"\\a\\b\"}")});
 }
 
-Element make(const char* letters, quint32 number, const char* name, const char* explanation,
-             const char* supply, const char* block, quint32 quantity) {
-    Element e;
-    e.refLetters = u(letters);
-    e.refNumber = number;
-    e.name = u(name);
-    e.explanation = u(explanation);
-    e.supplyDocument = u(supply);
-    e.decimalNumber = u(block);
-    e.quantity = quantity;
-    return e;
-}
-
 TEST(ElementTexts, LogAndListTextsKeepEveryField) {
-    const Element e = make("C", 12, "К10-17б", "0,1 мкФ", "ОЖО.460.107ТУ", kBlock, 3);
+    const Element e = ElementBuilder()
+                          .ref("C12")
+                          .name("К10-17б")
+                          .explanation("0,1 мкФ")
+                          .supply("ОЖО.460.107ТУ")
+                          .block(kBlock)
+                          .quantity(3);
     EXPECT_EQ(e.toLogText(), u("C\tК10-17б   0,1 мкФ   ОЖО.460.107ТУ   АБВГ.668374.050   3"));
     EXPECT_EQ(e.toListText(), u("C12\tК10-17б   0,1 мкФ   ОЖО.460.107ТУ   3"));
 }
 
 TEST(ElementTexts, EmptyTextsKeepTheirSeparators) {
-    const Element e = make("X", 0, "", "", "", kBlock, 1);
+    const Element e = ElementBuilder().ref("X0").block(kBlock).quantity(1);
     const QString nine(9, QLatin1Char(' '));
     EXPECT_EQ(e.toListText(), QStringLiteral("X0\t") + nine + QStringLiteral("1"));
     EXPECT_EQ(e.toLogText(), QStringLiteral("X\t") + nine + u("АБВГ.668374.050   1"));
-    const Element big = make("R", 4294967295u, "", "", "", "", 4294967295u);
+    const Element big = ElementBuilder().letters("R").number(4294967295u).quantity(4294967295u);
     EXPECT_EQ(big.toListText(), QStringLiteral("R4294967295\t         4294967295"));
 }
 
 TEST(ElementOrder, NaturalOrderIsByDesignatorLetters) {
     std::vector<Element> elements;
     for (const char* letters : {"X", "VT", "DA", "R", "C", "VD", "D"})
-        elements.push_back(make(letters, 1, "", "", "", "", 1));
+        elements.push_back(ElementBuilder().letters(letters).number(1).quantity(1));
     std::sort(elements.begin(), elements.end());
     QStringList order;
     for (const Element& e : elements)
@@ -200,28 +194,40 @@ TEST(ElementOrder, NamesCompareByCodeUnits) {
     const char* const ascending[] = {"1N5822", "ADM485", "adm485", "ЁМКОСТЬ", "К10-17",
                                      "К10-47", "Р1-12",  "я",      "ё"};
     for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
-        const Element a = make("C", 1, ascending[i], "", "", "", 1);
-        const Element b = make("C", 1, ascending[i + 1], "", "", "", 1);
+        const Element a = ElementBuilder().ref("C1").name(ascending[i]).quantity(1);
+        const Element b = ElementBuilder().ref("C1").name(ascending[i + 1]).quantity(1);
         EXPECT_TRUE(lessByName(a, b)) << ascending[i];
         EXPECT_FALSE(lessByName(b, a)) << ascending[i];
     }
-    const Element a = make("C", 1, "К10", "", "", "", 1);
+    const Element a = ElementBuilder().ref("C1").name("К10").quantity(1);
     EXPECT_FALSE(lessByName(a, a));
 }
 
 TEST(ElementOrder, DesignatorNumbersCompareAsNumbers) {
-    const Element two = make("C", 2, "", "", "", "", 1);
-    const Element ten = make("C", 10, "", "", "", "", 1);
-    const Element top = make("C", 4294967295u, "", "", "", "", 1);
+    const Element two = ElementBuilder().ref("C2").quantity(1);
+    const Element ten = ElementBuilder().ref("C10").quantity(1);
+    const Element top = ElementBuilder().ref("C4294967295").quantity(1);
     EXPECT_TRUE(lessByRefNumber(two, ten));
     EXPECT_FALSE(lessByRefNumber(ten, two));
     EXPECT_TRUE(lessByRefNumber(ten, top));
 }
 
 TEST(ElementKinds, SameKindIgnoresNumberQuantityAndStatus) {
-    const Element c3 = make("C", 3, "К10-17", "0,1 мкФ", "ТУ", "A.1", 1);
-    Element c17 = make("C", 17, "К10-17", "0,1 мкФ", "ТУ", "A.1", 9);
-    c17.status = ElementStatus::Excluded;
+    const Element c3 = ElementBuilder()
+                           .ref("C3")
+                           .name("К10-17")
+                           .explanation("0,1 мкФ")
+                           .supply("ТУ")
+                           .block("A.1")
+                           .quantity(1);
+    const Element c17 = ElementBuilder()
+                            .ref("C17")
+                            .name("К10-17")
+                            .explanation("0,1 мкФ")
+                            .supply("ТУ")
+                            .block("A.1")
+                            .quantity(9)
+                            .status(ElementStatus::Excluded);
     EXPECT_TRUE(sameKindSameBlock(c3, c17));
     EXPECT_FALSE(sameKindOtherBlock(c3, c17));
     EXPECT_TRUE(sameKindSameBlock(c3, c3));
@@ -237,7 +243,13 @@ TEST(ElementKinds, SameKindIgnoresNumberQuantityAndStatus) {
 }
 
 TEST(ElementKinds, EachComparedTextMatters) {
-    const Element base = make("C", 1, "К10-17", "0,1 мкФ", "ТУ", "A.1", 1);
+    const Element base = ElementBuilder()
+                             .ref("C1")
+                             .name("К10-17")
+                             .explanation("0,1 мкФ")
+                             .supply("ТУ")
+                             .block("A.1")
+                             .quantity(1);
     struct Change {
         const char* what;
         Element other;
@@ -245,12 +257,53 @@ TEST(ElementKinds, EachComparedTextMatters) {
         bool otherBlock;
     };
     const Change changes[] = {
-        {"other block", make("C", 1, "К10-17", "0,1 мкФ", "ТУ", "A.2", 1), false, true},
-        {"other letters", make("CC", 1, "К10-17", "0,1 мкФ", "ТУ", "A.2", 1), false, false},
-        {"other name", make("C", 1, "К10-47", "0,1 мкФ", "ТУ", "A.2", 1), false, false},
-        {"other explanation", make("C", 1, "К10-17", "0,1 мкф", "ТУ", "A.2", 1), false, false},
-        {"other supply document", make("C", 1, "К10-17", "0,1 мкФ", "ТУ1", "A.2", 1), false, false},
-        {"other supply document, same block", make("C", 1, "К10-17", "0,1 мкФ", "", "A.1", 1),
+        {"other block",
+         ElementBuilder()
+             .ref("C1")
+             .name("К10-17")
+             .explanation("0,1 мкФ")
+             .supply("ТУ")
+             .block("A.2")
+             .quantity(1),
+         false, true},
+        {"other letters",
+         ElementBuilder()
+             .ref("CC1")
+             .name("К10-17")
+             .explanation("0,1 мкФ")
+             .supply("ТУ")
+             .block("A.2")
+             .quantity(1),
+         false, false},
+        {"other name",
+         ElementBuilder()
+             .ref("C1")
+             .name("К10-47")
+             .explanation("0,1 мкФ")
+             .supply("ТУ")
+             .block("A.2")
+             .quantity(1),
+         false, false},
+        {"other explanation",
+         ElementBuilder()
+             .ref("C1")
+             .name("К10-17")
+             .explanation("0,1 мкф")
+             .supply("ТУ")
+             .block("A.2")
+             .quantity(1),
+         false, false},
+        {"other supply document",
+         ElementBuilder()
+             .ref("C1")
+             .name("К10-17")
+             .explanation("0,1 мкФ")
+             .supply("ТУ1")
+             .block("A.2")
+             .quantity(1),
+         false, false},
+        {"other supply document, same block",
+         ElementBuilder().ref("C1").name("К10-17").explanation("0,1 мкФ").block("A.1").quantity(1),
          false, false},
     };
     for (const Change& c : changes) {
@@ -262,7 +315,13 @@ TEST(ElementKinds, EachComparedTextMatters) {
 }
 
 TEST(ElementCopies, CopiesAreIndependent) {
-    Element a = make("C", 1, "К10-17", "x", "ТУ", "A.1", 2);
+    Element a = ElementBuilder()
+                    .ref("C1")
+                    .name("К10-17")
+                    .explanation("x")
+                    .supply("ТУ")
+                    .block("A.1")
+                    .quantity(2);
     Element b = a;
     b.name = QStringLiteral("other");
     b.quantity = 5;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -10,7 +9,9 @@
 #include <vector>
 
 #include "base/run_log.h"
+#include "element_builder.h"
 #include "project_folder.h"
+#include "sheet_records.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -19,26 +20,17 @@ namespace {
 
 const char kBlock[] = "АБВГ.468332.001";
 
-/// An element of the block; `explanation` gives it a second row.
-Element element(const char* refLetters, quint32 refNumber, quint32 quantity = 1,
-                const char* name = "N", const char* supplyDocument = "S",
-                const char* explanation = "") {
-    Element e;
-    e.decimalNumber = QString::fromUtf8(kBlock);
-    e.refLetters = QString::fromUtf8(refLetters);
-    e.refNumber = refNumber;
-    e.quantity = quantity;
-    e.name = QString::fromUtf8(name);
-    e.supplyDocument = QString::fromUtf8(supplyDocument);
-    e.explanation = QString::fromUtf8(explanation);
-    return e;
+/// An element of the block, one of it, named "N" and supplied under "S"; the test names the
+/// rest (an explanation gives it a second row).
+ElementBuilder item() {
+    return ElementBuilder().block(kBlock).quantity(1).name("N").supply("S");
 }
 
 /// `count` elements of one kind numbered from 1.
 std::vector<Element> run(const char* refLetters, int count) {
     std::vector<Element> elements;
     for (int i = 1; i <= count; ++i)
-        elements.push_back(element(refLetters, static_cast<quint32>(i)));
+        elements.push_back(item().letters(refLetters).number(static_cast<quint32>(i)));
     return elements;
 }
 
@@ -99,29 +91,22 @@ class PartsListTest : public ::testing::Test {
 
     /// Splits the output at its marker lines and shortens the records after each.
     static std::vector<Sheet> sheetsOf(const QByteArray& output) {
-        static const QRegularExpression text(QStringLiteral(
-            "^\\(text \\(pt (\\d+) (\\d+)\\) \"(.*)\" \\(textStyleRef \"GostB-(12|18)\"\\)\\)$"));
-        static const QRegularExpression line(
-            QStringLiteral("^\\(line \\(pt (\\d+) ([\\d.]+)\\) \\(pt (\\d+) ([\\d.]+)\\) \\)$"));
         std::vector<Sheet> sheets;
         for (const QByteArray& bytes : output.split('\n')) {
             EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith('\r'));
-            const QString record = fromCp1251(bytes).remove(QLatin1Char('\r'));
-            if (record.contains(QLatin1String("fieldSetRef"))) {
+            const QString line = fromCp1251(bytes).remove(QLatin1Char('\r'));
+            if (line.contains(QLatin1String("fieldSetRef"))) {
                 sheets.emplace_back();
                 continue;
             }
-            const QRegularExpressionMatch t = text.match(record);
-            const QRegularExpressionMatch l = line.match(record);
-            if (t.hasMatch()) {
-                sheets.back() << t.captured(1) + QLatin1Char(' ') + t.captured(2) +
-                                     QLatin1Char(' ') + t.captured(3) +
-                                     (t.captured(4) == QLatin1String("18") ? QStringLiteral(" [18]")
-                                                                           : QString());
-            } else if (l.hasMatch()) {
-                sheets.back() << QStringLiteral("line ") + l.captured(1) + QLatin1Char(' ') +
-                                     l.captured(2) + QLatin1Char(' ') + l.captured(3) +
-                                     QLatin1Char(' ') + l.captured(4);
+            const SheetRecord r = parseRecord(line);
+            if (r.isText) {
+                sheets.back() << QString::number(r.x) + QLatin1Char(' ') + r.y + QLatin1Char(' ') +
+                                     r.text + (r.large ? QStringLiteral(" [18]") : QString());
+            } else if (r.isLine) {
+                sheets.back() << QStringLiteral("line ") + QString::number(r.x) + QLatin1Char(' ') +
+                                     r.y + QLatin1Char(' ') + QString::number(r.x2) +
+                                     QLatin1Char(' ') + r.y2;
             }
         }
         // Canvas sheets left without a block.
@@ -137,7 +122,8 @@ class PartsListTest : public ::testing::Test {
 };
 
 TEST_F(PartsListTest, GroupsUnderHeadingsWithABlankRowBetween) {
-    const std::vector<Sheet> sheets = generate({element("C", 1), element("C", 2), element("R", 1)});
+    const std::vector<Sheet> sheets =
+        generate({item().ref("C1"), item().ref("C2"), item().ref("R1")});
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0], heading(270, "Конденсаторы", 50, 77) + row(262, "C1") + row(254, "C2") +
                              heading(238, "Резисторы", 50, 72) + row(230, "R1") +
@@ -162,7 +148,7 @@ TEST_F(PartsListTest, HeadingsOfEveryKnownKind) {
           QStringLiteral("line 52 269.7 93 269.7")}},
     };
     for (const Case& c : cases) {
-        const std::vector<Sheet> sheets = generate({element(c.letters, 1)});
+        const std::vector<Sheet> sheets = generate({item().letters(c.letters).number(1)});
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(rowsOf(sheets[0]).mid(0, 2), c.expected) << c.letters;
     }
@@ -177,7 +163,7 @@ TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
     const Case cases[] = {
         {1, "C5", "1"}, {2, "C5, C6", "2"}, {3, "C5- C7", "3"}, {4, "C5- C8", "4"}};
     for (const Case& c : cases) {
-        const std::vector<Sheet> sheets = generate({element("C", 5, c.quantity)});
+        const std::vector<Sheet> sheets = generate({item().ref("C5").quantity(c.quantity)});
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(rowsOf(sheets[0]).mid(2), row(262, c.designators, c.quantityText));
     }
@@ -185,20 +171,20 @@ TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
 
 TEST_F(PartsListTest, ExplanationTakesARowOfItsOwn) {
     const std::vector<Sheet> sheets =
-        generate({element("DD", 1, 1, "N", "S", "Explained"), element("DD", 2)});
+        generate({item().ref("DD1").explanation("Explained"), item().ref("DD2")});
     EXPECT_EQ(rowsOf(sheets.at(0)),
               row(270, "DD1") + Sheet({QStringLiteral("52 262 Explained")}) + row(254, "DD2"));
 }
 
 TEST_F(PartsListTest, EmptyTextsAreStillWritten) {
-    generate({element("DD", 1, 1, "", "")});
+    generate({item().ref("DD1").name("").supply("")});
     const QByteArray bytes = readFile(output());
     EXPECT_TRUE(bytes.contains("(text (pt 52 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
     EXPECT_TRUE(bytes.contains("(text (pt 110 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
 }
 
 TEST_F(PartsListTest, BackslashesAndQuotesOfTheInputAreEscapedAndQuotesLogged) {
-    generate({element("DD", 1, 1, "Микросхема \"Элтех\"", "АЕЯР.431200.310 ТУ\\2")});
+    generate({item().ref("DD1").name("Микросхема \"Элтех\"").supply("АЕЯР.431200.310 ТУ\\2")});
     const QByteArray bytes = readFile(output());
     EXPECT_TRUE(bytes.contains(cp1251(QString::fromUtf8(
         "(text (pt 52 270) \"Микросхема \\\"Элтех\\\"\" (textStyleRef \"GostB-12\"))\r\n"))));
@@ -213,7 +199,7 @@ TEST_F(PartsListTest, BackslashesAndQuotesOfTheInputAreEscapedAndQuotesLogged) {
 
 TEST_F(PartsListTest, UnknownLettersStartAGroupWithoutHeading) {
     const std::vector<Sheet> sheets =
-        generate({element("C", 1), element("DD", 1), element("XS", 1)});
+        generate({item().ref("C1"), item().ref("DD1"), item().ref("XS1")});
     EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
                                         row(246, "DD1") + row(230, "XS1"));
 }
@@ -221,15 +207,16 @@ TEST_F(PartsListTest, UnknownLettersStartAGroupWithoutHeading) {
 TEST_F(PartsListTest, CompoAndQuantityZeroGetNoRow) {
     // COMPO starts a group (a blank row) but has no row; C2 with quantity 0 has none either.
     const std::vector<Sheet> sheets =
-        generate({element("C", 1), element("C", 2, 0), element("C", 3), element("COMPO", 1),
-                  element("R", 1)});
+        generate({item().ref("C1"), item().ref("C2").quantity(0), item().ref("C3"),
+                  item().ref("COMPO1"), item().ref("R1")});
     EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
                                         row(254, "C3") + heading(230, "Резисторы", 50, 72) +
                                         row(222, "R1"));
 }
 
 TEST_F(PartsListTest, LettersThatSortBeforeThePreviousOnesContinueTheGroup) {
-    const std::vector<Sheet> sheets = generate({element("R", 5), element("C", 2), element("R", 1)});
+    const std::vector<Sheet> sheets =
+        generate({item().ref("R5"), item().ref("C2"), item().ref("R1")});
     EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Резисторы", 50, 72) + row(262, "R5") +
                                         row(254, "C2") + heading(238, "Резисторы", 50, 72) +
                                         row(230, "R1"));
@@ -292,7 +279,7 @@ TEST_F(PartsListTest, GroupRunningOverASheetContinuesWithoutHeading) {
 
 TEST_F(PartsListTest, TwoRowElementThatDoesNotFitMovesToTheNextSheet) {
     // On sheet 1 the 24th row would start at y 86; on sheet 2 the 30th at y 38.
-    const Element explained = element("DD", 99, 1, "N", "S", "E");
+    const Element explained = item().ref("DD99").explanation("E");
     std::vector<Sheet> sheets = generate(run("DD", 23) + std::vector<Element>{explained});
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(rowsOf(sheets[0]).size(), 23 * 4);
@@ -305,7 +292,7 @@ TEST_F(PartsListTest, TwoRowElementThatDoesNotFitMovesToTheNextSheet) {
 }
 
 TEST_F(PartsListTest, LogSectionOfAWrittenDocument) {
-    generate({element("C", 1)});
+    generate({item().ref("C1")});
     const QString canvasPath = folder_.loggedCanvasPath(QStringLiteral("per_canvas.sch"));
     const QString outputPath = folder_.projectDir() + QStringLiteral("/../out/") +
                                QString::fromUtf8(kBlock) + QString::fromUtf8("ПЭ3.sch");
@@ -343,7 +330,7 @@ TEST_F(PartsListTest, BlockWithoutElementsGetsOnlyAWarning) {
 
 TEST_F(PartsListTest, MissingCanvasFailsTheRunAndWritesNothing) {
     QFile::remove(folder_.canvas(QStringLiteral("per_canvas.sch")));
-    generate({element("C", 1)});
+    generate({item().ref("C1")});
     EXPECT_TRUE(
         log_.lines().contains(QString::fromUtf8("ERROR: Не могу открыть \"per_canvas.sch\" файл")));
     EXPECT_EQ(log_.lines().last(), QStringLiteral("} END "));
@@ -353,7 +340,7 @@ TEST_F(PartsListTest, MissingCanvasFailsTheRunAndWritesNothing) {
 
 TEST_F(PartsListTest, OutputThatIsADirectoryFailsTheRun) {
     ASSERT_TRUE(QDir().mkpath(output()));
-    generate({element("C", 1)});
+    generate({item().ref("C1")});
     EXPECT_TRUE(log_.lines().contains(QString::fromUtf8("ERROR: Не могу создать \"") +
                                       folder_.projectDir() + QStringLiteral("/../out/") +
                                       QString::fromUtf8(kBlock) +

@@ -56,7 +56,7 @@ QString textRecord(int x, int y, const char* text, const char* style = "12") {
 }
 
 TEST(PurchasedSheet, OneCapacitorOfTheTopBlock) {
-    const QStringList sheets = layOut({element("C", "К10-17", "", "ОЖ0.460.107ТУ")});
+    const QStringList sheets = layOut({item().letters("C").name("К10-17").supply("ОЖ0.460.107ТУ")});
     ASSERT_EQ(sheets.size(), 1);
     const QString expected =
         textRecord(32, 259, "Конденсаторы") + u("(line (pt 30 258.7) (pt 57 258.7) )\n") +
@@ -88,9 +88,9 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
 
 TEST(PurchasedSheet, KindWordEntryWithRowsOfThreeBlocks) {
     const QStringList sheets = layOut({
-        element("C", "К10-17", "", "ТУ", subBlock(1), 2),
-        element("C", "К10-17", "", "ТУ", subBlock(2), 4),
-        element("C", "К10-17", "", "ТУ", subBlock(3), 1),
+        item().letters("C").name("К10-17").block(subBlock(1)).quantity(2),
+        item().letters("C").name("К10-17").block(subBlock(2)).quantity(4),
+        item().letters("C").name("К10-17").block(subBlock(3)),
     });
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(rowYs(sheets[0]), (std::vector<int>{259, 251, 243, 235, 227}));
@@ -108,11 +108,11 @@ TEST(PurchasedSheet, KindWordEntryWithExplanationPutsBlockRowsOnConsecutiveRows)
     // The first further-block row stands beside the name, the next beside the explanation,
     // the others below; then the total, one empty row, and the next entry.
     const QStringList sheets = layOut({
-        element("C", "К10-17", "0,1 мкФ", "ТУ", subBlock(1), 1),
-        element("C", "К10-17", "0,1 мкФ", "ТУ", subBlock(2), 2),
-        element("C", "К10-17", "0,1 мкФ", "ТУ", subBlock(3), 3),
-        element("C", "К10-17", "0,1 мкФ", "ТУ", subBlock(4), 4),
-        element("C", "К73-17", "", "ТУ", topBlock(), 1),
+        item().letters("C").name("К10-17").explanation("0,1 мкФ").block(subBlock(1)),
+        item().letters("C").name("К10-17").explanation("0,1 мкФ").block(subBlock(2)).quantity(2),
+        item().letters("C").name("К10-17").explanation("0,1 мкФ").block(subBlock(3)).quantity(3),
+        item().letters("C").name("К10-17").explanation("0,1 мкФ").block(subBlock(4)).quantity(4),
+        item().letters("C").name("К73-17"),
     });
     ASSERT_EQ(sheets.size(), 1);
     const QString& s = sheets[0];
@@ -132,8 +132,8 @@ TEST(PurchasedSheet, KindWordEntryWithExplanationPutsBlockRowsOnConsecutiveRows)
 
 TEST(PurchasedSheet, KindWordEntryWithExplanationAndNoOtherBlock) {
     const QStringList sheets = layOut({
-        element("R", "С2-33Н-0,25", "1 кОм", "ТУ"),
-        element("R", "С2-33Н-0,5", "", "ТУ"),
+        item().letters("R").name("С2-33Н-0,25").explanation("1 кОм"),
+        item().letters("R").name("С2-33Н-0,5"),
     });
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(rowYs(sheets[0]), (std::vector<int>{259, 251, 243, 235, 219}));
@@ -145,10 +145,27 @@ TEST(PurchasedSheet, KindWordEntryWithExplanationAndNoOtherBlock) {
 
 TEST(PurchasedSheet, PlainEntryWithExplanationLeavesAnEmptyRowBeforeEachBlockRow) {
     const QStringList sheets = layOut({
-        element("DD", "1564ЛА3", "Логика", "бК0.347.364ТУ", topBlock(), 2),
-        element("DD", "1564ЛА3", "Логика", "бК0.347.364ТУ", subBlock(1), 3),
-        element("DD", "1564ЛА3", "Логика", "бК0.347.364ТУ", subBlock(2), 5),
-        element("DD", "1564ЛЕ1", "", "бК0.347.364ТУ", topBlock(), 1),
+        item()
+            .letters("DD")
+            .name("1564ЛА3")
+            .explanation("Логика")
+            .supply("бК0.347.364ТУ")
+            .quantity(2),
+        item()
+            .letters("DD")
+            .name("1564ЛА3")
+            .explanation("Логика")
+            .supply("бК0.347.364ТУ")
+            .block(subBlock(1))
+            .quantity(3),
+        item()
+            .letters("DD")
+            .name("1564ЛА3")
+            .explanation("Логика")
+            .supply("бК0.347.364ТУ")
+            .block(subBlock(2))
+            .quantity(5),
+        item().letters("DD").name("1564ЛЕ1").supply("бК0.347.364ТУ"),
     });
     ASSERT_EQ(sheets.size(), 1);
     const QString& s = sheets[0];
@@ -165,10 +182,11 @@ TEST(PurchasedSheet, PlainEntryWithExplanationLeavesAnEmptyRowBeforeEachBlockRow
 
 TEST(PurchasedSheet, PlainEntriesFollowTheFirstOfTheGroupAfterAnEmptyRow) {
     const QStringList sheets = layOut({
-        element("C", "К10-17", "", "ТУ", topBlock(), 1),
-        element("C", "К10-17", "", "ТУ", subBlock(1), 3),  // the same in a sub-block
-        element("C", "К73-17", "", "ТУ", topBlock(), 2),
-        element("C", "К73-17", "", "ТУ", subBlock(1), 1),
+        item().letters("C").name("К10-17"),
+        item().letters("C").name("К10-17").block(subBlock(1)).quantity(3),  // the same in a
+                                                                            // sub-block
+        item().letters("C").name("К73-17").quantity(2),
+        item().letters("C").name("К73-17").block(subBlock(1)),
     });
     ASSERT_EQ(sheets.size(), 1);
     const QString& s = sheets[0];
@@ -185,11 +203,11 @@ TEST(PurchasedSheet, PlainEntriesFollowTheFirstOfTheGroupAfterAnEmptyRow) {
 }
 
 TEST(PurchasedSheet, DuplicatesOfOneBlockBecomeOneRow) {
-    Element first = element("R", "Р1-12", "", "ТУ", topBlock(), 2);
+    Element first = item().letters("R").name("Р1-12").quantity(2);
     Element second = first;
     second.refNumber = 9;
     second.quantity = 3;
-    const QStringList sheets = layOut({first, element("C", "К10-17"), second});
+    const QStringList sheets = layOut({first, item().letters("C").name("К10-17"), second});
     ASSERT_EQ(sheets.size(), 1);
     const auto at = find(sheets, u("Резистор"));
     EXPECT_EQ(rowAt(sheets[0], at.second)[331], u("5"));
@@ -220,7 +238,7 @@ TEST(PurchasedSheet, GroupHeadingsAndKindWords) {
         {"c", "", 0, "", ""},
     };
     for (const HeadingCase& c : cases) {
-        const QStringList sheets = layOut({element(c.letters, "NAME", "", "S")});
+        const QStringList sheets = layOut({item().letters(c.letters).name("NAME").supply("S")});
         ASSERT_EQ(sheets.size(), 1) << c.letters;
         const QString& s = sheets[0];
         const bool hasHeading = *c.heading != '\0';
@@ -243,7 +261,8 @@ TEST(PurchasedSheet, GroupHeadingsAndKindWords) {
 }
 
 TEST(PurchasedSheet, GroupWithoutHeadingBeginsAfterAnEmptyRow) {
-    const QStringList sheets = layOut({element("DD", "1564ЛА3"), element("C", "К10-17")});
+    const QStringList sheets =
+        layOut({item().letters("DD").name("1564ЛА3"), item().letters("C").name("К10-17")});
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(rowYs(sheets[0]), (std::vector<int>{259, 251, 243, 227}));
     EXPECT_EQ(rowAt(sheets[0], 227)[32], u("1564ЛА3"));
@@ -254,12 +273,13 @@ TEST(PurchasedSheet, GroupWithoutHeadingBeginsAfterAnEmptyRow) {
 std::vector<Element> capacitors(int plainEntries, int firstNumber = 0) {
     std::vector<Element> list;
     for (int i = 0; i <= plainEntries; ++i) {
-        list.push_back(element("C",
-                               QStringLiteral("К10-17-%1")
-                                   .arg(firstNumber + i, 3, 10, QLatin1Char('0'))
-                                   .toUtf8()
-                                   .constData(),
-                               i == 0 ? "0,1 мкФ" : ""));
+        list.push_back(item()
+                           .letters("C")
+                           .name(QStringLiteral("К10-17-%1")
+                                     .arg(firstNumber + i, 3, 10, QLatin1Char('0'))
+                                     .toUtf8()
+                                     .constData())
+                           .explanation(i == 0 ? "0,1 мкФ" : ""));
     }
     return list;
 }
@@ -272,7 +292,7 @@ TEST(PurchasedSheet, NewGroupNeedsRoomDownTo115OnTheFirstSheet) {
     const Case cases[] = {{6, {1, 123}}, {7, {1, 107}}, {8, {2, 259}}};
     for (const Case& c : cases) {
         std::vector<Element> list = capacitors(c.plainEntries);
-        list.push_back(element("R", "Р1-12"));
+        list.push_back(item().letters("R").name("Р1-12"));
         const QStringList sheets = layOut(list);
         EXPECT_EQ(find(sheets, u("Резисторы")), c.heading) << c.plainEntries;
         EXPECT_EQ(find(sheets, u("Резистор")),
@@ -294,7 +314,7 @@ TEST(PurchasedSheet, NewGroupNeedsRoomDownTo75OnLaterSheets) {
         list[0].explanation.clear();
         for (Element& e : capacitors(c.plainEntries, 11))
             list.push_back(e);
-        list.push_back(element("R", "Р1-12"));
+        list.push_back(item().letters("R").name("Р1-12"));
         const QStringList sheets = layOut(list);
         EXPECT_EQ(find(sheets, u("К10-17-011")), std::make_pair(2, 251)) << c.plainEntries;
         EXPECT_EQ(find(sheets, u("Резисторы")), c.heading) << c.plainEntries;
@@ -324,7 +344,7 @@ TEST(PurchasedSheet, EntryThatDoesNotFitMovesWholeWithItsHeading) {
     // end below 67.
     std::vector<Element> list = capacitors(7);
     for (int block = 1; block <= 5; ++block)
-        list.push_back(element("R", "Р1-12", "", "ТУ", subBlock(block), 1));
+        list.push_back(item().letters("R").name("Р1-12").block(subBlock(block)));
     const QStringList sheets = layOut(list);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_FALSE(sheets[0].contains(u("Р")));
@@ -338,8 +358,8 @@ TEST(PurchasedSheet, EntryInTheMiddleOfAGroupMovesWhole) {
     std::vector<Element> list = capacitors(9);
     list[0].explanation.clear();
     // The 11th entry would stand at 83 with a block row at 75 and its total at 67.
-    list.push_back(element("C", "К10-17-010", "", "ТУ", subBlock(1), 1));
-    list.push_back(element("C", "К10-17-010", "", "ТУ", subBlock(2), 1));
+    list.push_back(item().letters("C").name("К10-17-010").block(subBlock(1)));
+    list.push_back(item().letters("C").name("К10-17-010").block(subBlock(2)));
     const QStringList sheets = layOut(list);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(rowYs(sheets[0]).back(), 99);
@@ -370,11 +390,15 @@ TEST(PurchasedSheet, EntryTallerThanASheetIsSplitAcrossSheets) {
         std::vector<Element> list;
         quint32 sum = 0;
         for (int block = 1; block <= c.blocks; ++block) {
-            list.push_back(element(c.letters, "N1", c.explanation, "ТУ", subBlock(block),
-                                   static_cast<quint32>(block)));
+            list.push_back(item()
+                               .letters(c.letters)
+                               .name("N1")
+                               .explanation(c.explanation)
+                               .block(subBlock(block))
+                               .quantity(static_cast<quint32>(block)));
             sum += static_cast<quint32>(block);
         }
-        list.push_back(element(c.letters, "N2", "", "ТУ"));  // the entry after it
+        list.push_back(item().letters(c.letters).name("N2"));  // the entry after it
         const QStringList sheets = layOut(list);
         ASSERT_EQ(sheets.size(), c.sheets) << c.what;
 
@@ -413,8 +437,8 @@ TEST(PurchasedSheet, EntryTallerThanASheetIsSplitAcrossSheets) {
 TEST(PurchasedSheet, SplitEntryGoesOnWithItsRemainingRowsThenTheTotal) {
     std::vector<Element> list;
     for (int block = 1; block <= 25; ++block)
-        list.push_back(element("C", "К10-17", "", "ТУ", subBlock(block), 1));
-    list.push_back(element("R", "Р1-12"));
+        list.push_back(item().letters("C").name("К10-17").block(subBlock(block)));
+    list.push_back(item().letters("R").name("Р1-12"));
     const QStringList sheets = layOut(list);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(rowYs(sheets[0]).front(), 259);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers of the canvas and preview tests: paths of the canvases and tools, tool runs.
+// Helpers of the tests that run the canvas and preview tools (tests/canvas, tests/sheets):
+// paths of the canvases and tools, tool runs.
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The sheet preview: P-CAD ASCII schematic in, one HTML page with an SVG per sheet out.
 
-#include "canvas_test_util.h"
 #include "sheets/html_preview.h"
 #include "sheets/pcad_reader.h"
 #include "test_support.h"
+#include "tool_runs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -72,7 +72,7 @@ const QStringList& sectionOpening() {
 
 TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
     writeCanvas(3);
-    const QStringList log = run(parts("C", {1, 2, 3}, "К10-17"));
+    const QStringList log = run(parts(part().letters("C").name("К10-17"), {1, 2, 3}));
     ASSERT_GE(log.size(), 7);
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log.last(), QStringLiteral("} END "));
@@ -94,7 +94,8 @@ TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumb
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
-    EXPECT_EQ(generator.sheets().front().toStdString(), layOut(parts("R", {1}, "Р1-12")).front());
+    EXPECT_EQ(generator.sheets().front().toStdString(),
+              layOut(parts(part().letters("R").name("Р1-12"), {1})).front());
 
     writeCanvas(2);
     const QStringList log = run({});
@@ -106,7 +107,7 @@ TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumb
 }
 
 TEST_F(SpecificationRunTest, MissingCanvasLeavesNoOutputAndEndsTheSection) {
-    const QStringList log = run(parts("C", {1}, "К10-17"));
+    const QStringList log = run(parts(part().letters("C").name("К10-17"), {1}));
     ASSERT_EQ(log.size(), 8);
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log[6], QString::fromUtf8("ERROR: Не могу открыть \"sp_canvas.sch\" файл"));

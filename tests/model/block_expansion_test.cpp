@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_log.h"
+#include "element_builder.h"
 #include "model/bom_document.h"
 #include "test_support.h"
 
@@ -28,18 +29,12 @@ BomDocument block(const char* number, std::initializer_list<Part> parts) {
     BomDocument document;
     document.decimalNumber = u(number);
     for (const Part& p : parts) {
-        Element e;
-        const QString ref = u(p.ref);
-        for (const QChar c : ref) {
-            if (c.isDigit())
-                e.refNumber = e.refNumber * 10 + static_cast<quint32>(c.digitValue());
-            else
-                e.refLetters += c;
-        }
-        e.quantity = p.quantity;
-        e.name = u(p.name);
-        e.supplyDocument = u(p.supply);
-        e.decimalNumber = document.decimalNumber;
+        const Element e = ElementBuilder()
+                              .ref(p.ref)
+                              .quantity(p.quantity)
+                              .name(p.name)
+                              .supply(p.supply)
+                              .block(document.decimalNumber);
         document.elements.push_back(e);
     }
     return document;
@@ -240,12 +235,10 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
     for (int i = 0; i <= depth; ++i) {
         BomDocument document;
         document.decimalNumber = QStringLiteral("L%1").arg(i);
-        Element e;
-        e.decimalNumber = document.decimalNumber;
-        e.refLetters = i < depth ? QStringLiteral("A") : QStringLiteral("X");
-        e.quantity = i < depth ? 3 : 1;
+        ElementBuilder e;
+        e.block(document.decimalNumber).letters(i < depth ? "A" : "X").quantity(i < depth ? 3 : 1);
         if (i < depth)
-            e.supplyDocument = QStringLiteral("L%1").arg(i + 1);
+            e.supply(QStringLiteral("L%1").arg(i + 1));
         document.elements.push_back(e);
         documents.push_back(document);
     }

@@ -25,7 +25,7 @@ QStringList namesOf(const std::vector<Element>& list) {
 TEST(PurchasedListOrder, GroupsFollowTheOrderOfTheLetters) {
     std::vector<Element> list;
     for (const char* letters : {"X", "VT", "R", "DD", "COMPO", "VD", "L", "D", "C", "HL"})
-        list.push_back(element(letters, "N"));
+        list.push_back(item().letters(letters).name("N"));
     sortByLetters(list);
     EXPECT_EQ(lettersOf(list).join(QLatin1Char(' ')),
               QStringLiteral("C COMPO D DD HL L R VD VT X"));
@@ -33,9 +33,10 @@ TEST(PurchasedListOrder, GroupsFollowTheOrderOfTheLetters) {
 
 TEST(PurchasedListOrder, EachGroupIsSortedByNameOnItsOwn) {
     std::vector<Element> list = {
-        element("R", "С2-33Н"), element("C", "К10-47"), element("R", "Р1-12"),
-        element("C", "GRM188"), element("C", "К10-17"), element("VD", "КД522Б"),
-        element("R", "CR0805"),
+        item().letters("R").name("С2-33Н"), item().letters("C").name("К10-47"),
+        item().letters("R").name("Р1-12"),  item().letters("C").name("GRM188"),
+        item().letters("C").name("К10-17"), item().letters("VD").name("КД522Б"),
+        item().letters("R").name("CR0805"),
     };
     sortByLetters(list);
     sortGroupsByName(list);
@@ -45,19 +46,20 @@ TEST(PurchasedListOrder, EachGroupIsSortedByNameOnItsOwn) {
 }
 
 TEST(PurchasedListOrder, MergesDuplicatesOfOneBlockIntoTheFirst) {
-    Element first = element("C", "К10-17", "", "ТУ", topBlock(), 2);
+    Element first = item().letters("C").name("К10-17").quantity(2);
     first.refNumber = 3;
     Element second = first;
     second.refNumber = 17;
     second.quantity = 5;
     std::vector<Element> list = {
         first,
-        element("C", "К10-17", "0,1 мкФ", "ТУ", topBlock(), 1),  // other explanation
-        element("C", "К10-17", "", "ТУ", subBlock(1), 4),        // other block
-        second,                                                  // non-adjacent duplicate
-        element("C", "К10-17", "", "ТУ", subBlock(1), 3),        // duplicate in the sub-block
-        element("R", "К10-17", "", "ТУ", topBlock(), 1),         // other letters
-        element("C", "К10-17", "", "ТУ", topBlock(), 1),         // third of the first
+        item().letters("C").name("К10-17").explanation("0,1 мкФ"),          // other explanation
+        item().letters("C").name("К10-17").block(subBlock(1)).quantity(4),  // other block
+        second,  // non-adjacent duplicate
+        item().letters("C").name("К10-17").block(subBlock(1)).quantity(3),  // duplicate in the
+                                                                            // sub-block
+        item().letters("R").name("К10-17"),                                 // other letters
+        item().letters("C").name("К10-17"),                                 // third of the first
     };
     mergeDuplicates(list);
     ASSERT_EQ(list.size(), 4u);
