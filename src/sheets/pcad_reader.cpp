@@ -3,6 +3,8 @@
 #include <QTextCodec>
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace bom2eskd {
 
@@ -221,9 +223,14 @@ class ModelBuilder {
             dimension(workspace, 0, out_.workspaceWidth);
             dimension(workspace, 1, out_.workspaceHeight);
         }
+        const int info = designHeader < 0 ? -1 : tree_.child(designHeader, "designinfo");
+        if (info >= 0) {
+            readFieldSets(info);
+        }
         for (int sheet : tree_.children(design, "sheet")) {
             readSheet(sheet);
         }
+        resolveFields();
         return true;
     }
 
@@ -338,14 +345,70 @@ class ModelBuilder {
                                    point(points[0], sheet.regionX1, sheet.regionY1) &&
                                    point(points[1], sheet.regionX2, sheet.regionY2);
         }
+        const int setRef = tree_.child(index, "fieldsetref");
+        const Node* setName = setRef < 0 ? nullptr : tree_.argument(setRef, 0);
+        sheetFieldSets_.push_back(
+            setName && setName->kind == Node::String ? setName->text : QStringLiteral("(Default)"));
         for (int item : tree_.items(index)) {
             if (tree_.hasKeyword(item, "line")) {
                 readLine(item, sheet);
             } else if (tree_.hasKeyword(item, "text")) {
-                readText(item, sheet);
+                readText(item, sheet, false);
+            } else if (tree_.hasKeyword(item, "field")) {
+                readText(item, sheet, true);
             }
         }
         out_.sheets.push_back(sheet);
+    }
+
+    /// The field values of every field set, by set name: "(Default)" and the like.
+    void readFieldSets(int info) {
+        for (int set : tree_.children(info, "fieldset")) {
+            const Node* setName = tree_.argument(set, 0);
+            if (!setName || setName->kind != Node::String) {
+                warn(set, QStringLiteral("field set without a name"));
+                continue;
+            }
+            std::vector<std::pair<QString, QString>>& values = fieldSets_[setName->text];
+            for (int def : tree_.children(set, "fielddef")) {
+                const Node* name = tree_.argument(def, 0);
+                const Node* value = tree_.argument(def, 1);
+                if (name && name->kind == Node::String && value && value->kind == Node::String) {
+                    values.emplace_back(name->text, value->text);
+                }
+            }
+        }
+    }
+
+    /// Gives every field record its value: P-CAD's computed sheet fields from the file, the
+    /// others from the field set its sheet names (first definition of a name wins).
+    void resolveFields() {
+        const QString sheetCount = QString::number(out_.sheets.size());
+        for (size_t s = 0; s < out_.sheets.size(); ++s) {
+            Sheet& sheet = out_.sheets[s];
+            const auto set = fieldSets_.find(sheetFieldSets_[s]);
+            for (Text& text : sheet.texts) {
+                if (text.field.isEmpty()) {
+                    continue;
+                }
+                if (text.field.compare(QLatin1String("Sheet Number"), Qt::CaseInsensitive) == 0) {
+                    text.text = QString::number(sheet.number);
+                } else if (text.field.compare(QLatin1String("Number Of Sheets"),
+                                              Qt::CaseInsensitive) == 0) {
+                    text.text = sheetCount;
+                } else if (text.field.compare(QLatin1String("Sheet Name"), Qt::CaseInsensitive) ==
+                           0) {
+                    text.text = sheet.name;
+                } else if (set != fieldSets_.end()) {
+                    for (const auto& value : set->second) {
+                        if (value.first.compare(text.field, Qt::CaseInsensitive) == 0) {
+                            text.text = value.second;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
     }
 
     void readLine(int item, Sheet& sheet) {
@@ -363,15 +426,18 @@ class ModelBuilder {
         sheet.lines.push_back(line);
     }
 
-    void readText(int item, Sheet& sheet) {
+    /// A text record, or a field record (`(field "NAME" (pt X Y) ...)`), whose value
+    /// resolveFields() fills in once every sheet is read.
+    void readText(int item, Sheet& sheet, bool field) {
         Text text;
-        const Node* value = tree_.argument(item, 1);
+        const Node* value = tree_.argument(item, field ? 0 : 1);
         if (!point(tree_.child(item, "pt"), text.x, text.y) || !value ||
-            value->kind != Node::String) {
-            warn(item, QStringLiteral("text without a point or a string"));
+            value->kind != Node::String || (field && value->text.isEmpty())) {
+            warn(item, field ? QStringLiteral("field without a name or a point")
+                             : QStringLiteral("text without a point or a string"));
             return;
         }
-        text.text = value->text;
+        (field ? text.field : text.text) = value->text;
         const int style = tree_.child(item, "textstyleref");
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
@@ -405,6 +471,10 @@ class ModelBuilder {
     const Tree& tree_;
     Schematic& out_;
     double scale_ = 1.0;  // millimetres per file unit
+    /// The values of each field set, by name, in file order.
+    std::map<QString, std::vector<std::pair<QString, QString>>> fieldSets_;
+    /// The field set each sheet names, by the sheet's place in out_.sheets.
+    std::vector<QString> sheetFieldSets_;
 };
 
 }  // namespace
