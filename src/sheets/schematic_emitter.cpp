@@ -264,6 +264,26 @@ QByteArray copyWithSheets(const QByteArray& canvas, const QStringList& sheets, i
     return output;
 }
 
+/// The document's copy of the canvas and its sheets: the title block's fields set, sheets
+/// after the document's last left out, the board's designation in place of its
+/// placeholders. Values too wide for their cells are named in the log; they are written
+/// whole.
+QByteArray titleBlockCopy(RunLog& log, const QByteArray& canvas, const QStringList& sheets,
+                          const DocumentOptions& options, const QString& outputPath, int& placed) {
+    QByteArray filled = canvasfields::setFieldValues(canvas, options.fields);
+    filled = canvasfields::fillFieldStandIns(filled, options.fields);
+    filled = canvasfields::dropSurplusSheets(filled, sheets.size());
+    for (const canvasfields::TooWide& wide : canvasfields::fieldsTooWide(filled)) {
+        log.warning(QString::fromUtf8("Текст \"%1\" графы \"%2\" документа \"%3\" шире своей "
+                                      "клетки (%4 мм при %5 мм); записан целиком;")
+                        .arg(wide.text, wide.field, outputPath)
+                        .arg(wide.width, 0, 'f', 1)
+                        .arg(wide.available, 0, 'f', 1));
+    }
+    return canvasfields::replaceBoardPlaceholder(copyWithSheets(filled, sheets, placed),
+                                                 options.board);
+}
+
 /// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
 /// from the document's bytes by the sheet reader, replacing an earlier one atomically.
 bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
@@ -363,7 +383,8 @@ bool SchematicEmitter::write() {
     }
     log_.line(QString::fromUtf8("Создаём \"") + outputPath_ + QString::fromUtf8("\" файл"));
     int placed = 0;
-    const QByteArray document = copyWithSheets(canvas, sheets_, placed);
+    const QByteArray document =
+        titleBlockCopy(log_, canvas, sheets_, options_, outputPath_, placed);
     output.write(document);
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
     const bool complete = placed == sheets_.size();

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+#include "sheets/canvas_fields.h"
+
 namespace bom2eskd {
 
 class RunLog;
@@ -11,6 +15,11 @@ class RunLog;
 struct DocumentOptions {
     /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
     bool pdf = false;
+    /// The document's title block: the values of the canvas's fields (see canvas_fields.h).
+    std::vector<canvasfields::FieldValue> fields;
+    /// The printed circuit board's designation, for the placeholders "?КОД ПЛАТЫ ПЕЧАТНОЙ?";
+    /// empty: they stay.
+    QString board;
 };
 
 /// The output machinery of one sheet document: text and line records, per-sheet text
