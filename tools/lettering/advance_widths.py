@@ -9,6 +9,7 @@ Run once after a change of the fonts (Debian: fonts-osifont, fonts-dejavu-core,
 python3-fonttools):
 
     /usr/bin/python3 tools/lettering/advance_widths.py > src/sheets/lettering_widths.cpp
+    clang-format -i src/sheets/lettering_widths.cpp
 """
 import sys
 from fontTools.ttLib import TTFont
