@@ -25,6 +25,7 @@
 #include "documents/specification_generator.h"
 #include "model/bom_document.h"
 #include "model/project_entry.h"
+#include "model/title_block.h"
 #include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
@@ -43,6 +44,7 @@ const char kHelp[] =
     "  --quiet        Print nothing but errors.\n"
     "  --verbose      Also print every warning line of the run log as it is written.\n"
     "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
+    "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -141,7 +143,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf});
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title});
 
     CommandLine result;
     const QString usageHint =
@@ -183,6 +186,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
     options.pdf = parser.isSet(pdf);
+    if (parser.isSet(title)) {
+        options.titlePath = parser.value(title);
+        if (options.titlePath.isEmpty()) {
+            print(stderr, QStringLiteral("bom2eskd: --title: no file name\n"));
+            return result;
+        }
+    }
     result.action = CommandLine::Action::Run;
     return result;
 }
@@ -241,7 +251,34 @@ struct RunPaths {
     files::OutputFolder out;
     /// The canvas folder.
     QString canvasDir;
+    /// The title-block file: named by --title, or the project's own when it exists; empty
+    /// when there is none.
+    QString titlePath;
 };
+
+/// The fields of the canvases that each caption of the title block fills.
+const struct {
+    const char* caption;
+    const char* field;
+} kCaptionFields[] = {{"Наименование", "Title"},  {"Организация", "Company Name"},
+                      {"Разраб.", "Drawn By"},    {"Пров.", "Checked By"},
+                      {"Утв.", "Approved By"},    {"Дата", "Date"},
+                      {"Лит.", "Лит."},           {"Т. контр.", "Т. контр."},
+                      {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
+                      {"Справ. №", "Справ. №"}};
+
+/// How the documents of one block are written: the run's options and the block's title
+/// block.
+DocumentOptions documentOptions(const DocumentOptions& run, const TitleBlockValues& block) {
+    DocumentOptions options = run;
+    options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
+    for (const auto& entry : kCaptionFields) {
+        options.fields.push_back(
+            {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+    }
+    options.board = block.value(QString::fromUtf8("Плата"));
+    return options;
+}
 
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions options,
@@ -264,16 +301,29 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         return result;
     }
     result.reachedDocuments = true;
+    // The title blocks: from the project, then from the title-block file when there is one.
+    std::vector<TitleBlockValues> titleBlocks = titleBlocksFromProject(documents);
+    bool complete = true;
+    if (!paths.titlePath.isEmpty()) {
+        QStringList blocks;
+        for (const BomDocument& document : documents)
+            blocks << document.decimalNumber;
+        TitleBlockFile titleFile;
+        complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
+        applyTitleBlockFile(titleFile, titleBlocks);
+    }
     std::vector<Element> expanded;
-    bool complete = expandBlocks(log, documents, expanded);
+    complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
-    for (const BomDocument& document : documents) {
-        PartsListGenerator generator(log, paths.out, paths.canvasDir, document, options);
+    for (size_t i = 0; i < documents.size(); ++i) {
+        PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i],
+                                     documentOptions(options, titleBlocks[i]));
         complete = generator.run() && complete;
     }
     clock.stageDone("parts-lists");
-    for (const BomDocument& document : documents) {
-        SpecificationGenerator generator(log, paths.out, paths.canvasDir, document, options);
+    for (size_t i = 0; i < documents.size(); ++i) {
+        SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i],
+                                         documentOptions(options, titleBlocks[i]));
         complete = generator.run() && complete;
     }
     clock.stageDone("specifications");
@@ -281,7 +331,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     // check all take this list.
     const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
-                                         entries.front().decimalNumber, options);
+                                         entries.front().decimalNumber,
+                                         documentOptions(options, titleBlocks.front()));
     complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
     complete = purchasedList.writeTextList() && complete;
@@ -322,6 +373,15 @@ int runProject(const RunOptions& options) {
     platform::setLogEncoding(logStream);
 
     paths.canvasDir = chooseCanvasDir(options);
+    if (!options.titlePath.isEmpty()) {
+        paths.titlePath = options.titlePath;
+    } else {
+        const QFileInfo project(options.projectPath);
+        const QString own =
+            project.path() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral(".ini");
+        if (QFileInfo::exists(own))
+            paths.titlePath = own;
+    }
     if (options.verbose)
         print(stdout, QStringLiteral("bom2eskd: canvases from %1\n")
                           .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.canvasDir))));

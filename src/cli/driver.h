@@ -24,6 +24,9 @@ struct RunOptions {
     bool stageTimes = false;
     /// --pdf: a PDF beside every document.
     bool pdf = false;
+    /// --title FILE: the title-block file; empty: PROJECT.ini beside the project file, when
+    /// there is one.
+    QString titlePath;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the

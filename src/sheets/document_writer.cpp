@@ -84,8 +84,22 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
         return false;
     }
     log.line(QString::fromUtf8("Создаём \"") + target.outputPath + QString::fromUtf8("\" файл"));
-    const ExpandedCanvas expanded = expandCanvas(canvas, sheets);
-    const QByteArray& document = expanded.document;
+    // The document's copy of the canvas: the title block's fields set, sheets after the
+    // document's last left out, the board's designation in place of its placeholders. Values
+    // too wide for their cells are named in the log; they are written whole.
+    QByteArray titled = canvasfields::setFieldValues(canvas, options.fields);
+    titled = canvasfields::fillFieldStandIns(titled, options.fields);
+    titled = canvasfields::dropSurplusSheets(titled, sheets.size());
+    for (const canvasfields::TooWide& wide : canvasfields::fieldsTooWide(titled)) {
+        log.warning(QString::fromUtf8("Текст \"%1\" графы \"%2\" документа \"%3\" шире своей "
+                                      "клетки (%4 мм при %5 мм); записан целиком;")
+                        .arg(wide.text, wide.field, target.outputPath)
+                        .arg(wide.width, 0, 'f', 1)
+                        .arg(wide.available, 0, 'f', 1));
+    }
+    const ExpandedCanvas expanded = expandCanvas(titled, sheets);
+    const QByteArray document =
+        canvasfields::replaceBoardPlaceholder(expanded.document, options.board);
     const int placed = expanded.placed;
     output.write(document);
     // Sheets without a marker line in the canvas are left out: the document is incomplete.

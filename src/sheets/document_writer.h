@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "base/files.h"
+#include "sheets/canvas_fields.h"
 #include "sheets/document_layout.h"
 #include "sheets/sheet_cursor.h"
 
@@ -25,6 +27,11 @@ struct DocumentOptions {
     /// Where the documents' sync to disk and rename into place wait for the end of the run
     /// (none: each document is put in place as soon as it is written).
     files::CommitBatch* commits = nullptr;
+    /// The document's title block: the values of the canvas's fields (see canvas_fields.h).
+    std::vector<canvasfields::FieldValue> fields;
+    /// The printed circuit board's designation, for the placeholders "?КОД ПЛАТЫ ПЕЧАТНОЙ?";
+    /// empty: they stay.
+    QString board;
 };
 
 /// Where a document comes from and goes.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "base/cp1251_codec.h"
 
@@ -342,9 +344,14 @@ class ModelBuilder {
             dimension(workspace, 0, out_.workspaceWidth);
             dimension(workspace, 1, out_.workspaceHeight);
         }
+        const int info = designHeader < 0 ? -1 : tree_.child(designHeader, "designinfo");
+        if (info >= 0) {
+            readFieldSets(info);
+        }
         for (int sheet : tree_.children(design, "sheet")) {
             readSheet(sheet);
         }
+        resolveFields();
         return true;
     }
 
@@ -463,15 +470,72 @@ class ModelBuilder {
                                    point(points[0], sheet.regionX1, sheet.regionY1) &&
                                    point(points[1], sheet.regionX2, sheet.regionY2);
         }
+        const int setRef = tree_.child(index, "fieldsetref");
+        const Node* setName = setRef < 0 ? nullptr : tree_.argument(setRef, 0);
+        sheetFieldSets_.push_back(setName && setName->kind == Node::String
+                                      ? tree_.text(*setName)
+                                      : QStringLiteral("(Default)"));
         for (int item = tree_.node(index).firstChild; item >= 0;
              item = tree_.node(item).nextSibling) {
             if (tree_.hasKeyword(item, "line")) {
                 readLine(item, sheet);
             } else if (tree_.hasKeyword(item, "text")) {
-                readText(item, sheet);
+                readText(item, sheet, false);
+            } else if (tree_.hasKeyword(item, "field")) {
+                readText(item, sheet, true);
             }
         }
         out_.sheets.push_back(std::move(sheet));
+    }
+
+    /// The field values of every field set, by set name: "(Default)" and the like.
+    void readFieldSets(int info) {
+        for (int set : tree_.children(info, "fieldset")) {
+            const Node* setName = tree_.argument(set, 0);
+            if (!setName || setName->kind != Node::String) {
+                warn(set, QStringLiteral("field set without a name"));
+                continue;
+            }
+            std::vector<std::pair<QString, QString>>& values = fieldSets_[tree_.text(*setName)];
+            for (int def : tree_.children(set, "fielddef")) {
+                const Node* name = tree_.argument(def, 0);
+                const Node* value = tree_.argument(def, 1);
+                if (name && name->kind == Node::String && value && value->kind == Node::String) {
+                    values.emplace_back(tree_.text(*name), tree_.text(*value));
+                }
+            }
+        }
+    }
+
+    /// Gives every field record its value: P-CAD's computed sheet fields from the file, the
+    /// others from the field set its sheet names (first definition of a name wins).
+    void resolveFields() {
+        const QString sheetCount = QString::number(out_.sheets.size());
+        for (size_t s = 0; s < out_.sheets.size(); ++s) {
+            Sheet& sheet = out_.sheets[s];
+            const auto set = fieldSets_.find(sheetFieldSets_[s]);
+            for (Text& text : sheet.texts) {
+                if (text.field.isEmpty()) {
+                    continue;
+                }
+                if (text.field.compare(QLatin1String("Sheet Number"), Qt::CaseInsensitive) == 0) {
+                    text.text = QString::number(sheet.number);
+                } else if (text.field.compare(QLatin1String("Number Of Sheets"),
+                                              Qt::CaseInsensitive) == 0) {
+                    text.text = sheetCount;
+                } else if (text.field.compare(QLatin1String("Sheet Name"), Qt::CaseInsensitive) ==
+                           0) {
+                    text.text = sheet.name;
+                } else if (set != fieldSets_.end()) {
+                    for (const auto& value : set->second) {
+                        if (value.first.compare(text.field, Qt::CaseInsensitive) == 0) {
+                            text.text = value.second;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
     }
 
     void readLine(int item, Sheet& sheet) {
@@ -499,7 +563,9 @@ class ModelBuilder {
         sheet.lines.push_back(line);
     }
 
-    void readText(int item, Sheet& sheet) {
+    /// A text record, or a field record (`(field "NAME" (pt X Y) ...)`), whose value
+    /// resolveFields() fills in once every sheet is read.
+    void readText(int item, Sheet& sheet, bool field) {
         // One pass over its items: the first of each kind.
         int at = -1, style = -1, justify = -1, rotation = -1, flipped = -1;
         for (int c = tree_.node(item).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
@@ -519,12 +585,14 @@ class ModelBuilder {
                 *slot = c;
         }
         Text text;
-        const Node* value = tree_.argument(item, 1);
-        if (!point(at, text.x, text.y) || !value || value->kind != Node::String) {
-            warn(item, QStringLiteral("text without a point or a string"));
+        const Node* value = tree_.argument(item, field ? 0 : 1);
+        if (!point(at, text.x, text.y) || !value || value->kind != Node::String ||
+            (field && tree_.text(*value).isEmpty())) {
+            warn(item, field ? QStringLiteral("field without a name or a point")
+                             : QStringLiteral("text without a point or a string"));
             return;
         }
-        text.text = tree_.text(*value);
+        (field ? text.field : text.text) = tree_.text(*value);
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
             // Texts mostly share a style: the last one's name and height are kept.
@@ -573,6 +641,10 @@ class ModelBuilder {
     QString lastStyle_;
     double lastHeight_ = 0;
     double scale_ = 1.0;  // millimetres per file unit
+    /// The values of each field set, by name, in file order.
+    std::map<QString, std::vector<std::pair<QString, QString>>> fieldSets_;
+    /// The field set each sheet names, by the sheet's place in out_.sheets.
+    std::vector<QString> sheetFieldSets_;
 };
 
 }  // namespace

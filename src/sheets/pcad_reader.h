@@ -18,11 +18,16 @@ struct Line {
     double width = 0;
 };
 
-/// A text record. `height` is its style's font height (0 when the style is unknown);
-/// `justify` the P-CAD justification word, "LowerLeft" when the record has none.
+/// A text record, or a field record shown as the text of its value. `height` is its style's
+/// font height (0 when the style is unknown); `justify` the P-CAD justification word,
+/// "LowerLeft" when the record has none.
 struct Text {
     double x = 0, y = 0;
     QString text;
+    /// For a field record: the field's name (`text` is then its value: from the sheet's
+    /// field set, or for "Sheet Number", "Number Of Sheets" and "Sheet Name" from the file,
+    /// as P-CAD computes them; empty when the set has no such field). Empty for a text.
+    QString field;
     QString style;
     double height = 0;
     QString justify = QStringLiteral("LowerLeft");

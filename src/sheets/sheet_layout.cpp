@@ -103,6 +103,24 @@ TextPlacement placeText(const pcad::Text& text) {
     return placement;
 }
 
+double textWidth(const QString& text, double emSize) {
+    const Lettering::Advance* begin = Lettering::kAdvances;
+    const Lettering::Advance* end = begin + Lettering::kAdvanceCount;
+    const auto advanceOf = [&](char16_t c) -> int {
+        const Lettering::Advance* at = std::lower_bound(
+            begin, end, c,
+            [](const Lettering::Advance& a, char16_t key) { return a.character < key; });
+        return at != end && at->character == c ? at->width : -1;
+    };
+    static const int fallback = advanceOf(u'\u041D');  // Н
+    int units = 0;
+    for (const QChar c : text) {
+        const int width = advanceOf(c.unicode());
+        units += width < 0 ? fallback : width;
+    }
+    return units / Lettering::unitsPerEm * emSize;
+}
+
 const char* Lettering::family() {
     return "osifont";
 }

@@ -64,7 +64,24 @@ struct Lettering {
     static const QString& placeholderCharacters();
     /// The capital height of the drawing font as a share of its em: 1515 of 2048 units.
     static constexpr double capHeight = 1515.0 / 2048.0;
+    /// Font units to the em of the drawing font.
+    static constexpr double unitsPerEm = 2048.0;
+
+    /// The advance width of a character, in the drawing font's units.
+    struct Advance {
+        char16_t character;
+        short width;
+    };
+    /// The advance widths of the characters of Windows-1251, by character (written by
+    /// tools/lettering/advance_widths.py from the installed fonts, so that measuring a text
+    /// needs no font machinery).
+    static const Advance kAdvances[];
+    static const int kAdvanceCount;
 };
+
+/// How wide a text is drawn at the font size `emSize` (mm): the sum of its characters'
+/// advance widths (a character without one counts as wide as "Н").
+double textWidth(const QString& text, double emSize);
 
 }  // namespace sheets
 

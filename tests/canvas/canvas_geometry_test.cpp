@@ -7,6 +7,7 @@
 #include "documents/purchased_list_generator.h"
 #include "documents/specification_generator.h"
 #include "sheets/pcad_reader.h"
+#include "sheets/sheet_layout.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
@@ -275,5 +276,103 @@ TEST(CanvasGeometry, DesignationAndSheetNumberLieInTheirTitleBlockCells) {
             // Two digits of the ordinary style (letters about as wide as 0.6 of their height).
             EXPECT_LE(doc.xSheetNumber + 2 * 0.6 * ordinary, doc.sheetNumber.right);
         }
+    }
+}
+
+TEST(CanvasGeometry, EveryFixedTextAndFieldLiesInItsCell) {
+    // Each text of the forms, measured with the drawing font, and each field's letters at its
+    // style's height stay inside the cell around the record's point, 0.3 mm off its lines
+    // (rotated texts: turned by 90 degrees). Fields hold no value in a canvas: their point
+    // and height are checked, the width of a value is the program's fit warning.
+    constexpr double kMargin = 0.3;
+    for (const QString& name : canvasNames()) {
+        pcad::Schematic canvas;
+        QString error;
+        ASSERT_TRUE(pcad::readSchematic(readFile(canvasPath(name)), canvas, error));
+        int fields = 0;
+        for (const pcad::Sheet& sheet : canvas.sheets) {
+            for (const pcad::Text& text : sheet.texts) {
+                const QString shown = text.field.isEmpty() ? text.text : QString();
+                fields += text.field.isEmpty() ? 0 : 1;
+                SCOPED_TRACE(testing::Message()
+                             << name.toStdString() << " sheet " << sheet.number << ": \""
+                             << (text.field.isEmpty() ? text.text : text.field).toStdString()
+                             << "\" at " << text.x << " " << text.y);
+                const sheets::TextPlacement placement = sheets::placeText(text);
+                const double width = sheets::textWidth(shown, placement.emSize);
+                const double before = placement.align == sheets::TextAlign::Start    ? 0
+                                      : placement.align == sheets::TextAlign::Middle ? width / 2
+                                                                                     : width;
+                // Along the text: [-before, width - before]; across it, the letters from
+                // the baseline up: [-baselineDown, height - baselineDown].
+                const double along[2] = {-before, width - before};
+                const double across[2] = {-placement.baselineDown,
+                                          text.height - placement.baselineDown};
+                const bool rotated = std::fabs(text.rotation - 90) < kEps;
+                ASSERT_TRUE(rotated || std::fabs(text.rotation) < kEps);
+                const Cell cell = cellAround(sheet, text.x, text.y);
+                const double left = rotated ? text.x - across[1] : text.x + along[0];
+                const double right = rotated ? text.x - across[0] : text.x + along[1];
+                const double bottom = rotated ? text.y + along[0] : text.y + across[0];
+                const double top = rotated ? text.y + along[1] : text.y + across[1];
+                EXPECT_GE(left, cell.left + kMargin) << cell;
+                EXPECT_LE(right, cell.right - kMargin) << cell;
+                EXPECT_GE(bottom, cell.bottom + kMargin) << cell;
+                EXPECT_LE(top, cell.top - kMargin) << cell;
+            }
+        }
+        EXPECT_GE(fields, 5) << name.toStdString();
+    }
+}
+
+TEST(CanvasGeometry, TitleBlockFieldsAreBoundToTheDefaultFieldSet) {
+    // Every field a canvas shows is one of its "(Default)" set or one P-CAD computes; graph 8
+    // shows the sheet count on every first sheet, and the kind names stand in graph 1.
+    const QStringList computed = {QStringLiteral("Sheet Number"),
+                                  QStringLiteral("Number Of Sheets")};
+    const struct {
+        const char* canvas;
+        const char* kind;  // "" for none
+        std::vector<const char*> fields;
+    } expected[] = {
+        {"per_canvas.sch",
+         "Перечень элементов",
+         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date", "Title",
+          "Лит.", "Number Of Sheets", "Company Name"}},
+        {"sp_canvas.sch",
+         "",
+         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date",
+          "Drawing Number", "Title", "Лит.", "Sheet Number", "Number Of Sheets", "Company Name"}},
+        {"vp_canvas.sch",
+         "Ведомость покупных изделий",
+         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date", "Title",
+          "Лит.", "Number Of Sheets", "Company Name"}},
+    };
+    for (const auto& e : expected) {
+        const QByteArray bytes = readFile(canvasPath(QLatin1String(e.canvas)));
+        pcad::Schematic canvas;
+        QString error;
+        ASSERT_TRUE(pcad::readSchematic(bytes, canvas, error));
+        QStringList fields;
+        for (const pcad::Text& text : canvas.sheets.at(0).texts) {
+            if (!text.field.isEmpty())
+                fields << text.field;
+        }
+        QStringList expectedFields;
+        for (const char* field : e.fields)
+            expectedFields << QString::fromUtf8(field);
+        EXPECT_EQ(fields, expectedFields) << e.canvas;
+        for (const pcad::Text& text : canvas.sheets.at(1).texts)
+            EXPECT_TRUE(text.field.isEmpty()) << e.canvas << ": later sheets have no fields";
+        for (const QString& field : fields) {
+            const QByteArray def =
+                "(fieldDef " + cp1251(QLatin1Char('"') + field + QLatin1Char('"')) + " \"\")";
+            EXPECT_TRUE(computed.contains(field) != bytes.contains(def))
+                << e.canvas << ": " << field.toStdString();
+        }
+        bool kindShown = false;
+        for (const pcad::Text& text : canvas.sheets.at(0).texts)
+            kindShown = kindShown || (*e.kind && text.text == QString::fromUtf8(e.kind));
+        EXPECT_EQ(kindShown, *e.kind != 0) << e.canvas;
     }
 }

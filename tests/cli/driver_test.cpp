@@ -232,3 +232,157 @@ TEST_F(Run, ASecondRunReplacesTheLog) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Title blocks
+
+/// The value of a fieldDef in a document, or "<none>".
+QString fieldDefValue(const QByteArray& document, const char* field) {
+    const QString text = fromCp1251(document);
+    const QString start = u("(fieldDef \"") + u(field) + u("\" \"");
+    const int at = text.indexOf(start);
+    if (at < 0)
+        return QStringLiteral("<none>");
+    const int from = at + start.size();
+    return text.mid(from, text.indexOf(QLatin1Char('"'), from) - from);
+}
+
+class TitleBlockRun : public Run {
+  protected:
+    void SetUp() override {
+        Run::SetUp();
+        makeOut();
+        copyCanvas();
+        copyProject(QStringLiteral("stages"));
+    }
+    QByteArray document(const char* name) const {
+        return readFile(root + QStringLiteral("/out/") + u(name));
+    }
+    void writeIni(const char* name, const char* utf8) {
+        writeFile(root + QStringLiteral("/proj/") + u(name), cp1251(u(utf8)));
+    }
+};
+
+TEST_F(TitleBlockRun, TheProjectsOwnFileFillsTheTitleBlocksAndTheBoardPlaceholders) {
+    writeIni("project.ini",
+             "[*]\r\nРазраб. = Иванов И.И.\r\nОрганизация = ООО «Вектор»\r\n"
+             "Утв. = Константинопольский-Преображенский К.К.\r\n"
+             "[АБВГ.200000.002]\r\nПлата = АБВГ.758726.002\r\nЛит. = О1\r\n");
+    const RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 0) << log().toStdString();
+    const QByteArray module = document("АБВГ.200000.002.sch");
+    EXPECT_EQ(fieldDefValue(module, "Drawing Number"), u("АБВГ.200000.002"));
+    EXPECT_EQ(fieldDefValue(module, "Title"), u("Модуль"));
+    EXPECT_EQ(fieldDefValue(module, "Перв. примен."), u("АБВГ.100000.001"));
+    EXPECT_EQ(fieldDefValue(module, "Drawn By"), u("Иванов И.И."));
+    EXPECT_EQ(fieldDefValue(module, "Company Name"), u("ООО «Вектор»"));
+    EXPECT_EQ(fieldDefValue(module, "Лит."), u("О1"));
+    // The first-use cell is rotated: plain text with the value.
+    EXPECT_TRUE(
+        fromCp1251(module).contains(u("\"АБВГ.100000.001\" (textStyleRef \"GostB-12\") "
+                                      "(rotation 90.0)")));
+    EXPECT_FALSE(fromCp1251(module).contains(u("?КОД ПЛАТЫ ПЕЧАТНОЙ?")));
+    EXPECT_TRUE(fromCp1251(module).contains(u("\"АБВГ.758726.002\"")));
+    // The other blocks: their own values, their placeholders kept, "Лит." not given.
+    const QByteArray top = document("АБВГ.100000.001.sch");
+    EXPECT_EQ(fieldDefValue(top, "Title"), QString());
+    EXPECT_EQ(fieldDefValue(top, "Лит."), QString());
+    EXPECT_EQ(fieldDefValue(top, "Drawn By"), u("Иванов И.И."));
+    EXPECT_TRUE(fromCp1251(top).contains(u("?КОД ПЛАТЫ ПЕЧАТНОЙ?")));
+    EXPECT_EQ(fieldDefValue(document("АБВГ.300000.003ПЭ3.sch"), "Title"), u("Подмодуль"));
+    EXPECT_EQ(fieldDefValue(document("АБВГ.100000.001ВП.sch"), "Drawing Number"),
+              u("АБВГ.100000.001"));
+    // The log: the file's section, and the value too wide for its cell, once per document.
+    const QString text = log();
+    EXPECT_TRUE(
+        text.contains(u("\nОткрываем \"../proj/project.ini\" файл основной надписи;\n"
+                        "START {\n   [*] Разраб. = Иванов И.И.\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u("   [АБВГ.200000.002] Плата = АБВГ.758726.002\n")));
+    const QString wide =
+        u("WARNING : Текст \"Константинопольский-Преображенский К.К.\" графы "
+          "\"Approved By\" документа \"");
+    const int documents = QDir(root + QStringLiteral("/out"))
+                              .entryList({QStringLiteral("*.sch")}, QDir::Files)
+                              .size();
+    EXPECT_GE(documents, 7);
+    EXPECT_EQ(text.count(wide), documents) << text.toStdString();
+}
+
+TEST_F(TitleBlockRun, TitleNamesAnotherFileAndTheProjectsOwnIsThenIgnored) {
+    writeIni("project.ini", "[*]\r\nРазраб. = Иванов\r\n");
+    writeIni("other.ini", "[*]\r\nРазраб. = Петров\r\n");
+    EXPECT_EQ(run({QStringLiteral("--title"), QStringLiteral("../proj/other.ini"),
+                   QStringLiteral("../proj/project.do")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(fieldDefValue(document("АБВГ.200000.002ПЭ3.sch"), "Drawn By"), u("Петров"));
+    EXPECT_FALSE(log().contains(QStringLiteral("project.ini")));
+}
+
+TEST_F(TitleBlockRun, ATitleBlockFileThatCannotBeReadFailsTheRunAfterWritingTheDocuments) {
+    // A folder where the file should be: it exists but cannot be read; and a --title file
+    // that does not exist.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("proj/project.ini")));
+    const QStringList runs[] = {
+        {QStringLiteral("../proj/project.do")},
+        {QStringLiteral("--title"), QStringLiteral("../proj/none.ini"),
+         QStringLiteral("../proj/project.do")},
+    };
+    for (const QStringList& arguments : runs) {
+        QFile::remove(root + QStringLiteral("/out/АБВГ.200000.002.sch"));
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        const QString file =
+            arguments.size() == 1 ? u("../proj/project.ini") : u("../proj/none.ini");
+        const QString error =
+            u("ERROR: Не могу открыть \"") + file + u("\" файл основной надписи;");
+        EXPECT_TRUE(log().contains(error + QLatin1Char('\n'))) << log().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(result.standardError).contains(error.mid(7)))
+            << result.standardError.toStdString();
+        // The documents are written, with the project's values only.
+        const QByteArray module = document("АБВГ.200000.002.sch");
+        EXPECT_EQ(fieldDefValue(module, "Title"), u("Модуль"));
+        EXPECT_EQ(fieldDefValue(module, "Drawn By"), QString());
+    }
+}
+
+TEST_F(TitleBlockRun, ACanvasWithoutFieldsGetsTheValuesInItsFieldSetAndShowsNone) {
+    // Canvases of someone else: no field records, no fieldDefs, no stand-ins.
+    const QString canvasDir = root + QStringLiteral("/canvas");
+    for (const QString& name : QDir(canvasDir).entryList(QDir::Files)) {
+        QList<QByteArray> kept;
+        for (const QByteArray& line : readFile(canvasDir + QLatin1Char('/') + name).split('\n')) {
+            if (!line.contains("(field ") && !line.contains("(fieldDef ") && !line.contains("?\""))
+                kept << line;
+        }
+        writeFile(canvasDir + QLatin1Char('/') + name, kept.join('\n'));
+    }
+    writeIni("project.ini", "[*]\r\nРазраб. = Иванов\r\n");
+    EXPECT_EQ(run({QStringLiteral("../proj/project.do")}).exitCode, 0) << log().toStdString();
+    const QByteArray module = document("АБВГ.200000.002.sch");
+    EXPECT_EQ(fieldDefValue(module, "Drawing Number"), u("АБВГ.200000.002"));
+    EXPECT_EQ(fieldDefValue(module, "Drawn By"), u("Иванов"));
+    EXPECT_EQ(fieldDefValue(module, "Лит."), QStringLiteral("<none>"));  // empty: not added
+    EXPECT_FALSE(module.contains("(field "));
+    EXPECT_FALSE(log().contains(QStringLiteral("WARNING : Текст")));
+}
+
+TEST_F(TitleBlockRun, ADocumentHoldsExactlyItsSheets) {
+    // The submodule's parts list fits on one sheet of the two-sheet canvas, its
+    // specification takes both.
+    ASSERT_EQ(run({QStringLiteral("../proj/project.do")}).exitCode, 0);
+    const struct {
+        const char* name;
+        int sheets;
+    } cases[] = {{"АБВГ.300000.003ПЭ3.sch", 1}, {"АБВГ.300000.003.sch", 2}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = document(c.name);
+        ASSERT_FALSE(bytes.isEmpty()) << c.name;
+        EXPECT_EQ(bytes.count("(sheet \""), c.sheets) << c.name;
+        EXPECT_EQ(bytes.count("(fieldSetRef "), c.sheets) << c.name;
+        EXPECT_TRUE(bytes.endsWith("    (sheetOrderNum " + QByteArray::number(c.sheets) +
+                                   ")\r\n  )\r\n)\r\n"))
+            << c.name;
+    }
+}

@@ -85,7 +85,10 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
         cp1251(QString::fromUtf8("Прочие изделия")) + "\" (textStyleRef \"GostB-12\"))\r\n";
     EXPECT_TRUE(output.contains(afterSecondSheet));
     EXPECT_TRUE(output.contains("(text (pt 185 238) \"C1...C3\" (textStyleRef \"GostB-12\"))\r\n"));
-    EXPECT_TRUE(output.endsWith("    (fieldSetRef \"(Default)\")\r\n  )\r\n)\r\n"));
+    // The canvas's third sheet, which the document does not use, is left out.
+    EXPECT_EQ(output.count("  (sheet\r\n"), 2);
+    EXPECT_EQ(output.count("(fieldSetRef "), 2);
+    EXPECT_TRUE(output.endsWith("))\r\n  )\r\n)\r\n"));
 }
 
 TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {

@@ -129,7 +129,8 @@ TEST_F(DemoRun, SecondRunWritesTheSameBytes) {
 
 /// The demo laid out as users on Windows name things: the project in folders whose names have
 /// Cyrillic letters and spaces, its reports renamed likewise (the project file names them). The
-/// documents and text lists are the demo's, byte for byte; the log is the demo's but for the
+/// title-block file goes by the project file's name. The documents and text lists are the
+/// demo's, byte for byte; the log is the demo's but for the
 /// names. The working folder and the canvases stay on a Latin path: the canvas path reaches
 /// the Windows file system in Latin-1.
 TEST_F(DemoRun, CyrillicFoldersAndReportNamesWithSpacesGiveTheSameDocuments) {
@@ -157,6 +158,9 @@ TEST_F(DemoRun, CyrillicFoldersAndReportNamesWithSpacesGiveTheSameDocuments) {
         projectFile.replace(entry, "\"./" + cp1251(renamed) + '"');
     }
     writeFile(project + QStringLiteral("/проект изделия.do"), projectFile);
+    // The title-block file goes by the project file's name.
+    ASSERT_TRUE(QFile::copy(demo + QStringLiteral("/demo.ini"),
+                            project + QStringLiteral("/проект изделия.ini")));
 
     const QString argument = QStringLiteral("../Изделие 1/проект платы/проект изделия.do");
     const RunResult result = runProgram({argument}, root_ + QStringLiteral("/run"));
@@ -178,6 +182,8 @@ TEST_F(DemoRun, CyrillicFoldersAndReportNamesWithSpacesGiveTheSameDocuments) {
     ASSERT_TRUE(log.startsWith(QStringLiteral("Открываем \"%1\" файл;\n").arg(argument)))
         << log.left(200).toStdString();
     log.replace(argument, QStringLiteral("../project/demo.do"));
+    log.replace(QString(argument).replace(QStringLiteral(".do"), QStringLiteral(".ini")),
+                QStringLiteral("../project/demo.ini"));
     log.replace(project, QStringLiteral("@ROOT@/project"));
     log.replace(root_, QStringLiteral("@ROOT@"));
     for (const auto& report : reports)

@@ -224,6 +224,17 @@ TEST_F(FaultRun, AMissingCanvasLeavesItsDocumentsAsTheyWere) {
     }
 }
 
+/// A sheet file without the lines that hold the title block's values (the fieldDefs and the
+/// texts of the rotated cells of the left margin), with CR LF line ends.
+QByteArray withoutTitleBlockValues(const QByteArray& file) {
+    QList<QByteArray> kept;
+    for (const QByteArray& line : QByteArray(file).replace("\r\n", "\n").split('\n')) {
+        if (!line.contains("(fieldDef ") && !line.contains("(pt 16.5 "))
+            kept << line;
+    }
+    return kept.join("\r\n");
+}
+
 TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAnErrorPerDocument) {
     for (const CanvasCase& c : kCanvasCases) {
         SCOPED_TRACE(c.canvas);
@@ -240,8 +251,9 @@ TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAnErrorPerDocument)
                                "листы с 1 по ")
                                  .arg(QLatin1String(c.canvas)));
             EXPECT_EQ(warnings.filter(u(" документа \"%1\" не записаны;").arg(logged)).size(), 1);
-            EXPECT_EQ(readFile(document(name.toUtf8().constData())),
-                      QByteArray(bare).replace("\r\n", "\n").replace("\n", "\r\n"));
+            // The form as it is, but for the title block's values.
+            EXPECT_EQ(withoutTitleBlockValues(readFile(document(name.toUtf8().constData()))),
+                      withoutTitleBlockValues(bare));
         }
         writeFile(canvasPath(c.canvas), canvas);
     }

@@ -36,8 +36,10 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// A block with more elements than its module: its parts list and specification are the
-// larger, and each kind of sheet comes out larger than the kind written before it.
+// A block and a module that share most of their components: the purchased-items list names
+// each shared one under both blocks, so that each kind of sheet comes out larger than the kind
+// written before it (a document holds only its own sheets: the purchased-items list needs
+// its second sheet for that).
 const char kProject[] =
     "\"./top.bom\"   \"АБВГ.469135.001\"   \"pcad\"\n"
     "\"./sub.bom\"   \"АБВГ.436234.012\"   \"ad\"\n";
@@ -50,7 +52,11 @@ const char kTopReport[] =
     "\"R2\"@\"1\"@\"\\Р1-12-0,125-1 кОм±5%\\ШКАБ.434110.002ТУ\"\n";
 const char kSubReport[] =
     "\"C1\"\t\"1\"\t\"\\К53-68-10 мкФ\\ОЖО.460.172ТУ\"\n"
-    "\"DA1\"\t\"1\"\t\"\\142ЕН8Б\\бК0.347.098ТУ\"\n";
+    "\"DA1\"\t\"1\"\t\"\\142ЕН8Б\\бК0.347.098ТУ\"\n"
+    "\"C2\"\t\"1\"\t\"\\К10-17б-Н90-0,1 мкФ\\ОЖО.460.107ТУ\"\n"
+    "\"DD1\"\t\"1\"\t\"\\1564ЛА3\\АЕЯР.431200.424-14ТУ\"\n"
+    "\"R2\"\t\"1\"\t\"\\Р1-12-0,125-10 кОм±5%\\ШКАБ.434110.002ТУ\"\n"
+    "\"R3\"\t\"1\"\t\"\\Р1-12-0,125-1 кОм±5%\\ШКАБ.434110.002ТУ\"\n";
 // One more element per report: every document of the project changes.
 const char kTopExtra[] = "\"R3\"@\"1\"@\"\\Р1-12-0,125-2,2 кОм±5%\\ШКАБ.434110.002ТУ\"\n";
 const char kSubExtra[] = "\"R1\"\t\"1\"\t\"\\Р1-12-0,125-22 кОм±5%\\ШКАБ.434110.002ТУ\"\n";

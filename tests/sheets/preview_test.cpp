@@ -229,3 +229,52 @@ TEST(Preview, NeverCrashesOnDamagedCanvases) {
     }
     EXPECT_GT(read, 0);
 }
+
+TEST(Preview, ShowsFieldsWithTheValuesOfTheSheetsFieldSetAndTheFilesSheetCount) {
+    // Three sheets; the second names another field set; field names match without regard
+    // to case, as P-CAD reads them.
+    const QByteArray file = cp1251(QString::fromUtf8(
+        "ACCEL_ASCII \"t.sch\"\r\n(asciiHeader (fileUnits mm))\r\n"
+        "(library \"L\" (textStyleDef \"S\" (font (fontHeight 3.5))))\r\n"
+        "(schematicDesign \"D\"\r\n"
+        " (schDesignHeader (designInfo\r\n"
+        "  (fieldSet \"(Default)\" (fieldDef \"Title\" \"Модуль \\\"А\\\"\") (fieldDef \"Лит.\" "
+        "\"О1\"))\r\n"
+        "  (fieldSet \"Other\" (fieldDef \"Title\" \"Другой\"))))\r\n"
+        " (sheet \"Sheet1\" (sheetNum 1) (fieldSetRef \"(Default)\")\r\n"
+        "  (field \"Title\" (pt 120 37.5) (justify Center) (textStyleRef \"S\"))\r\n"
+        "  (field \"лит.\" (pt 157.5 37.5))\r\n"
+        "  (field \"Sheet Number\" (pt 199 7))\r\n"
+        "  (field \"Number Of Sheets\" (pt 187.5 37.5))\r\n"
+        "  (field \"Drawn By\" (pt 38 27.5))\r\n"
+        "  (field (pt 1 1)))\r\n"
+        " (sheet \"Second\" (sheetNum 2) (fieldSetRef \"Other\")\r\n"
+        "  (field \"Title\" (pt 10 10)) (field \"Sheet Name\" (pt 20 20)))\r\n"
+        " (sheet \"Sheet3\" (sheetNum 3)\r\n"
+        "  (field \"Sheet Number\" (pt 199 7))))\r\n"));
+    pcad::Schematic s;
+    QString error;
+    ASSERT_TRUE(pcad::readSchematic(file, s, error)) << error.toStdString();
+    ASSERT_EQ(s.sheets.size(), 3u);
+    const auto fields = [](const pcad::Sheet& sheet) {
+        QStringList shown;
+        for (const pcad::Text& text : sheet.texts)
+            shown << text.field + QStringLiteral("=") + text.text;
+        return shown;
+    };
+    EXPECT_EQ(fields(s.sheets[0]),
+              (QStringList{QString::fromUtf8("Title=Модуль \"А\""), QString::fromUtf8("лит.=О1"),
+                           QStringLiteral("Sheet Number=1"), QStringLiteral("Number Of Sheets=3"),
+                           QStringLiteral("Drawn By=")}));
+    EXPECT_EQ(fields(s.sheets[1]), (QStringList{QString::fromUtf8("Title=Другой"),
+                                                QStringLiteral("Sheet Name=Second")}));
+    // A sheet without fieldSetRef shows the "(Default)" set.
+    EXPECT_EQ(fields(s.sheets[2]), QStringList{QStringLiteral("Sheet Number=3")});
+    EXPECT_EQ(s.warnings.size(), 1) << s.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s.sheets[0].texts[0].justify, QStringLiteral("Center"));
+    EXPECT_DOUBLE_EQ(s.sheets[0].texts[0].height, 3.5);
+    const QString html = QString::fromUtf8(writeHtmlPreview(s, QStringLiteral("t.sch")));
+    EXPECT_TRUE(html.contains(QString::fromUtf8(">Модуль &quot;А&quot;</text>")) ||
+                html.contains(QString::fromUtf8(">Модуль \"А\"</text>")))
+        << html.toStdString();
+}

@@ -95,6 +95,9 @@ void writeSheet(Lines& out, const SheetForm& sheet, int number) {
                         formatDimension(line.width));
     }
     for (const FormText& text : sheet.texts) {
+        if (text.field) {
+            continue;
+        }
         QString record = QStringLiteral("    (text %1 %2 (textStyleRef %3)")
                              .arg(point(text.x, text.y), str(text.text), str(text.style));
         if (text.rotation != 0) {
@@ -104,6 +107,19 @@ void writeSheet(Lines& out, const SheetForm& sheet, int number) {
             record += QStringLiteral(" (justify %1)").arg(text.justify);
         }
         out << record + QLatin1Char(')');
+    }
+    // Fields after the texts, in the form third-party readers know: name, point,
+    // justification, style.
+    for (const FormText& field : sheet.texts) {
+        if (!field.field) {
+            continue;
+        }
+        QString record =
+            QStringLiteral("    (field %1 %2").arg(str(field.text), point(field.x, field.y));
+        if (!field.justify.isEmpty()) {
+            record += QStringLiteral(" (justify %1)").arg(field.justify);
+        }
+        out << record + QStringLiteral(" (textStyleRef %1))").arg(str(field.style));
     }
     out << QStringLiteral("    (drawBorder False)") << QStringLiteral("    (EntireDesign False)")
         << QStringLiteral("    (isRotated False)")
@@ -145,12 +161,11 @@ QByteArray writeCanvas(const FormDescription& description, const CanvasForm& can
         << QStringLiteral("    (gridDfns")
         << QStringLiteral("      (grid %1)").arg(str(QStringLiteral("1.0")))
         << QStringLiteral("    )") << QStringLiteral("    (designInfo")
-        << QStringLiteral("      (fieldSet %1").arg(str(QStringLiteral("(Default)")))
-        << QStringLiteral("        (fieldDef %1 %2)")
-               .arg(str(QStringLiteral("Title")), str(QString()))
-        << QStringLiteral("        (fieldDef %1 %2)")
-               .arg(str(QStringLiteral("Drawing Number")), str(QString()))
-        << QStringLiteral("      )") << QStringLiteral("    )")
+        << QStringLiteral("      (fieldSet %1").arg(str(QStringLiteral("(Default)")));
+    for (const QString& field : description.fieldDefs) {
+        out << QStringLiteral("        (fieldDef %1 %2)").arg(str(field), str(QString()));
+    }
+    out << QStringLiteral("      )") << QStringLiteral("    )")
         << QStringLiteral("    (refPointSize 2.54)") << QStringLiteral("    (infoPointSize 2.54)")
         << QStringLiteral("    (junctionSize 1.0)")
         << QStringLiteral("    (refPointSizePrint 2.54)")

@@ -193,6 +193,12 @@ class Reader {
                     return fail(s.where, QStringLiteral("expected once: truetype FACE"));
                 }
                 description_.trueTypeFace = s.words.at(1);
+            } else if (keyword == QLatin1String("fielddef")) {
+                if (s.words.size() != 2 || s.words.at(1).isEmpty() ||
+                    description_.fieldDefs.contains(s.words.at(1))) {
+                    return fail(s.where, QStringLiteral("expected: fielddef \"NEW FIELD NAME\""));
+                }
+                description_.fieldDefs.append(s.words.at(1));
             } else if (keyword == QLatin1String("piece")) {
                 if (s.words.size() != 2 || pieces_.count(s.words.at(1))) {
                     return fail(s.where, QStringLiteral("expected: piece NEW-NAME"));
@@ -297,7 +303,7 @@ class Reader {
                 for (double y = v[2]; y >= v[3] - 1e-9; y -= v[4]) {
                     addLine(sheet, w, v[0], y, v[1], y, dx, dy);
                 }
-            } else if (keyword == QLatin1String("text")) {
+            } else if (keyword == QLatin1String("text") || keyword == QLatin1String("field")) {
                 if (!expandText(s, dx, dy, sheet)) {
                     return false;
                 }
@@ -323,10 +329,14 @@ class Reader {
     }
 
     // text X Y STYLE "TEXT" [JUSTIFICATION] [rotate DEGREES]
+    // field X Y STYLE "FIELD NAME" [JUSTIFICATION]
     bool expandText(const Statement& s, double dx, double dy, SheetForm& sheet) {
         FormText text;
+        text.field = s.words.at(0) == QLatin1String("field");
         if (s.words.size() < 5 || !number(s, 1, text.x) || !number(s, 2, text.y)) {
-            return fail(s.where, QStringLiteral("expected: text X Y STYLE \"TEXT\" ..."));
+            return fail(s.where, QStringLiteral("expected: %1 X Y STYLE \"%2\" ...")
+                                     .arg(s.words.at(0), text.field ? QStringLiteral("FIELD NAME")
+                                                                    : QStringLiteral("TEXT")));
         }
         text.x += dx;
         text.y += dy;
@@ -346,7 +356,8 @@ class Reader {
             }
             ++i;
         }
-        if (i < s.words.size() && s.words.at(i) == QLatin1String("rotate")) {
+        // P-CAD's field record has no rotation: a rotated cell keeps plain text.
+        if (!text.field && i < s.words.size() && s.words.at(i) == QLatin1String("rotate")) {
             if (!number(s, i + 1, text.rotation)) {
                 return false;
             }

@@ -30,6 +30,8 @@ struct FormText {
     QString text;
     QString justify;
     double rotation = 0;
+    /// A P-CAD `field` record: `text` is the name of the field whose value it shows.
+    bool field = false;
 };
 
 /// One sheet of a canvas: its paper and everything drawn on it, in drawing order.
@@ -55,6 +57,9 @@ struct FormDescription {
     /// The TrueType face (Windows name) every style shows in place of its stroke font;
     /// empty: the styles are stroke fonts only.
     QString trueTypeFace;
+    /// The fields of every canvas's "(Default)" field set, in order: each gets an empty
+    /// `fieldDef` that documents fill in.
+    QStringList fieldDefs;
     std::vector<CanvasForm> canvases;
 };
 
