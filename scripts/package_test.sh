@@ -54,6 +54,7 @@ grep -qF "Открываем \"$canvas/per_canvas.sch\" файл;" "$demo/out/Ta
 # The reviewed log was written from the working folder <root>/run, given ../project/demo.do,
 # with the canvases in ../canvas.
 sed -e "s|\"$demo/project/demo.do\"|\"../project/demo.do\"|g" \
+    -e "s|\"$demo/project/demo.ini\"|\"../project/demo.ini\"|g" \
     -e "s|$canvas/|@ROOT@/run/../canvas/|g" -e "s|$demo|@ROOT@|g" "$demo/out/Tavrin_utf8.log" \
     >"$scratch/log"
 [ "$(cd "$demo/out" && ls | sort)" = "$(cd "$expected" && ls | sort)" ] ||
