@@ -338,7 +338,7 @@ TEST_F(TitleBlockRun, ATitleBlockFileThatCannotBeReadFailsTheRunAfterWritingTheD
         const QString error =
             u("ERROR: Не могу открыть \"") + file + u("\" файл основной надписи;");
         EXPECT_TRUE(log().contains(error + QLatin1Char('\n'))) << log().toStdString();
-        EXPECT_TRUE(QString::fromLocal8Bit(result.standardError).contains(error.mid(7)))
+        EXPECT_TRUE(QString::fromUtf8(result.standardError).contains(error.mid(7)))
             << result.standardError.toStdString();
         // The documents are written, with the project's values only.
         const QByteArray module = document("АБВГ.200000.002.sch");
