@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1251_codec.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/truetype_font.h"
 
@@ -244,6 +245,15 @@ struct PdfFonts::Data {
             colourProfile = deflated(bytes, 9);
         }
         valid = fonts[0].isValid() && fonts[1].isValid() && !colourProfile.isEmpty();
+        // Every character of Windows-1251 (all a sheet file can hold) is looked up now: the
+        // PDFs may then be drawn on another thread without asking the font machinery again.
+        if (valid) {
+            for (int byte = 0x21; byte < 0x100; ++byte) {
+                const char c = static_cast<char>(byte);
+                for (const QChar character : windows1251()->toUnicode(&c, 1))
+                    glyphOf(character.unicode());
+            }
+        }
     }
 
     CharGlyph find(uint code) {
