@@ -367,6 +367,26 @@ TEST_F(PdfRun, APdfThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierOne) {
     EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
+TEST_F(PdfRun, APdfFailingEarlyLeavesTheLogAsItWasButForItsErrorLine) {
+    // PDFs are drawn while the run goes on: the log must still read in the order of the work.
+    ASSERT_EQ(run(kProject).exitCode, 0);
+    const QString good = readRunLog(outFile("Tavrin_utf8.log"));
+    for (const char* failing : {"АБВГ.436234.012ПЭ3.pdf", "АБВГ.468151.031.pdf"}) {
+        SCOPED_TRACE(failing);
+        const QString path = root_ + u("/project/../out/") + u(failing);
+        const QByteArray earlier = readFile(path);
+        const RunResult result = run(kProject, {u("BOM2ESKD_FAIL_WRITE=") + u(failing)});
+        EXPECT_EQ(result.exitCode, 2);
+        const QString closing = u("Закрываем \"") + path + u("\" файл\n");
+        QString expected = good;
+        ASSERT_TRUE(expected.contains(closing));
+        expected.replace(closing,
+                         u("ERROR: Не могу записать \"") + path + u("\" файл;\n") + closing);
+        EXPECT_EQ(readRunLog(outFile("Tavrin_utf8.log")), expected);
+        EXPECT_EQ(readFile(path), earlier);
+    }
+}
+
 TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
     ASSERT_EQ(run({QStringLiteral("../project/demo.do")}).exitCode, 0);
     EXPECT_TRUE(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
