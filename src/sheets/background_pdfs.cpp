@@ -108,6 +108,20 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
     const std::shared_ptr<Job> job = queued_.front();
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        // Rather than wait, the run's thread draws what the drawing thread has not begun.
+        while (wait && !job->done && !toDraw_.empty()) {
+            const std::shared_ptr<Job> waiting = toDraw_.front();
+            toDraw_.pop_front();
+            lock.unlock();
+            QByteArray pdf;
+            const bool drawn =
+                drawDocumentPdf(ownReader_, waiting->document, waiting->info, fonts_.get(), pdf);
+            lock.lock();
+            waiting->document = QByteArray();
+            waiting->pdf = pdf;
+            waiting->drawn = drawn;
+            waiting->done = true;
+        }
         if (wait)
             changed_.wait(lock, [&job] { return job->done; });
         else if (!job->done)

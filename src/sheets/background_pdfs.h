@@ -22,9 +22,10 @@ bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
                      const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf);
 
 /// The PDFs of a run's documents, drawn on a thread of their own while the run goes on with
-/// the next documents. Each PDF's file is opened and closed, and its lines logged, by the
-/// run's own thread; the log reads as if every PDF had been written right after its document
-/// (its closing lines wait in a kept place of the log, the lines after them behind it).
+/// the next documents (and by the run's thread too when it would wait for them). Each PDF's file is
+/// opened and closed, and its lines logged, by the run's own thread; the log reads as if every PDF
+/// had been written right after its document (its closing lines wait in a kept place of the log,
+/// the lines after them behind it).
 class BackgroundPdfs {
   public:
     /// Draws with the run's lettering; made while the run's PdfContext lives.
@@ -48,13 +49,15 @@ class BackgroundPdfs {
     struct Job;
     /// The drawing thread: draws the queued documents one after another.
     void draw();
-    /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is); false when
-    /// there is none to write.
+    /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing
+    /// meanwhile the PDFs not yet begun); false when there is none to write.
     bool writeFirst(RunLog& log, bool wait);
 
     std::shared_ptr<sheets::PdfFonts> fonts_;
-    /// The drawing thread's reader.
+    /// The drawing thread's reader, and the run thread's for the PDFs it draws itself while it
+    /// would wait.
     pcad::SchematicReader reader_;
+    pcad::SchematicReader ownReader_;
     /// Queued PDFs, oldest first: drawn or being drawn or waiting (the run's thread only).
     std::deque<std::shared_ptr<Job>> queued_;
     /// What the drawing thread has still to draw; `stopping_` ends it.

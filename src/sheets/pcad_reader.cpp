@@ -592,12 +592,27 @@ class ModelBuilder {
             const Node& key = tree_.node(list.firstChild);
             if (key.kind != Node::Word)
                 continue;
-            int* slot = tree_.is(key, "pt")             ? &at
-                        : tree_.is(key, "textstyleref") ? &style
-                        : tree_.is(key, "justify")      ? &justify
-                        : tree_.is(key, "rotation")     ? &rotation
-                        : tree_.is(key, "isflipped")    ? &flipped
-                                                        : nullptr;
+            // Keywords of different lengths: the length picks the one to compare.
+            int* slot = nullptr;
+            switch (key.length) {
+                case 2:
+                    slot = tree_.is(key, "pt") ? &at : nullptr;
+                    break;
+                case 12:
+                    slot = tree_.is(key, "textstyleref") ? &style : nullptr;
+                    break;
+                case 7:
+                    slot = tree_.is(key, "justify") ? &justify : nullptr;
+                    break;
+                case 8:
+                    slot = tree_.is(key, "rotation") ? &rotation : nullptr;
+                    break;
+                case 9:
+                    slot = tree_.is(key, "isflipped") ? &flipped : nullptr;
+                    break;
+                default:
+                    break;
+            }
             if (slot && *slot < 0)
                 *slot = c;
         }
