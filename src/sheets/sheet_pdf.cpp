@@ -870,10 +870,10 @@ class PdfFile {
         map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         const int toUnicode = newObject();
         beginObject(toUnicode);
-        const QByteArray packedMap = deflated(map, 6);
+        // Plain, as the pages: a few kilobytes, where deflating cost more than all its bytes.
         out_ += "<< /Length ";
-        appendInt(out_, packedMap.size());
-        out_ += " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n";
+        appendInt(out_, map.size());
+        out_ += " >>\nstream\n" + map + "\nendstream\nendobj\n";
 
         used.object = newObject();
         beginObject(used.object);
