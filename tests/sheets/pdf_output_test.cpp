@@ -387,6 +387,26 @@ TEST_F(PdfRun, APdfFailingEarlyLeavesTheLogAsItWasButForItsErrorLine) {
     }
 }
 
+TEST_F(PdfRun, DocumentsOfACanvasThatIsNoSheetFileGetNoPdfAndTheRunFails) {
+    // The parts lists are written from a canvas that the sheet reader cannot read: each of
+    // their PDFs fails where it stands in the log; the other documents get theirs.
+    writeFile(root_ + QStringLiteral("/canvas/per_canvas.sch"),
+              "not a sheet file\r\n(fieldSetRef \"(Default)\")\r\n");
+    const RunResult result = run(kProject);
+    EXPECT_EQ(result.exitCode, 2);
+    const QString log = readRunLog(outFile("Tavrin_utf8.log"));
+    const QStringList partsLists = QDir(out()).entryList({u("*ПЭ3.sch")}, QDir::Files);
+    EXPECT_EQ(partsLists.size(), 4);
+    for (const QString& document : partsLists) {
+        const QString pdf = root_ + u("/project/../out/") + document.chopped(4) + u(".pdf");
+        EXPECT_TRUE(log.contains(u("Создаём \"") + pdf + u("\" файл\nERROR: Не могу записать \"") +
+                                 pdf + u("\" файл;\nЗакрываем \"") + pdf + u("\" файл\n")))
+            << pdf.toStdString();
+    }
+    EXPECT_EQ(QDir(out()).entryList({u("*ПЭ3.pdf")}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 5);
+}
+
 TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
     ASSERT_EQ(run({QStringLiteral("../project/demo.do")}).exitCode, 0);
     EXPECT_TRUE(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
