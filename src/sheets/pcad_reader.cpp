@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -15,21 +16,22 @@ namespace bom2eskd {
 namespace pcad {
 namespace {
 
-/// Whether a byte of the file is a blank between items: ASCII white space, and the
-/// no-break space (0xA0 in Windows-1251).
-bool isBlank(char c) {
-    const uchar u = static_cast<uchar>(c);
-    return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
-}
+/// What a byte is to the items of the file: a blank between them (ASCII white space and the
+/// no-break space, 0xA0 in Windows-1251), a parenthesis, a quote, or a byte of a word.
+enum class ByteClass : uchar { Word, Blank, Open, Close, Quote };
 
-/// What a byte does to the items: ends a word (blanks, parentheses, a quote) or not.
 struct ByteClasses {
-    bool endsWord[256];
-    constexpr ByteClasses() : endsWord() {
-        for (int c = 0; c < 256; ++c)
-            endsWord[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == '(' ||
-                          c == ')' || c == '"';
+    ByteClass of[256];
+    constexpr ByteClasses() : of() {
+        for (int c = 0; c < 256; ++c) {
+            of[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 ? ByteClass::Blank
+                    : c == '('                                        ? ByteClass::Open
+                    : c == ')'                                        ? ByteClass::Close
+                    : c == '"'                                        ? ByteClass::Quote
+                                                                      : ByteClass::Word;
+        }
     }
+    ByteClass operator[](char c) const { return of[static_cast<uchar>(c)]; }
 };
 constexpr ByteClasses kBytes;
 
@@ -86,40 +88,49 @@ class Tree {
         const char* text = data_;
         int i = 0;
         while (i < n) {
-            const char c = text[i];
-            if (c == ' ' || isBlank(c)) {
-                ++i;
-            } else if (c == '(') {
-                const int list = add(open.back(), Node::List, i, 0);
-                open.push_back({list, -1});
-                ++i;
-            } else if (c == ')') {
-                if (open.size() == 1) {
-                    error = QStringLiteral("unbalanced ')' in line %1").arg(lineAt(i));
-                    return false;
+            switch (kBytes[text[i]]) {
+                case ByteClass::Blank:
+                    ++i;
+                    while (i < n && kBytes[text[i]] == ByteClass::Blank)
+                        ++i;
+                    break;
+                case ByteClass::Open: {
+                    const int list = add(open.back(), Node::List, i, 0);
+                    open.push_back({list, -1});
+                    ++i;
+                    break;
                 }
-                open.pop_back();
-                ++i;
-            } else if (c == '"') {
-                // The file name right after the first keyword is the one raw string.
-                const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
-                                 nodes_[0].firstChild == open.back().last;
-                bool escaped = false;
-                const int close = findClose(i, raw, escaped);
-                if (close < 0) {
-                    error = QStringLiteral("unclosed string in line %1").arg(lineAt(i));
-                    return false;
+                case ByteClass::Close:
+                    if (open.size() == 1) {
+                        error = QStringLiteral("unbalanced ')' in line %1").arg(lineAt(i));
+                        return false;
+                    }
+                    open.pop_back();
+                    ++i;
+                    break;
+                case ByteClass::Quote: {
+                    // The file name right after the first keyword is the one raw string.
+                    const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
+                                     nodes_[0].firstChild == open.back().last;
+                    bool escaped = false;
+                    const int close = findClose(i, raw, escaped);
+                    if (close < 0) {
+                        error = QStringLiteral("unclosed string in line %1").arg(lineAt(i));
+                        return false;
+                    }
+                    const int node = add(open.back(), Node::String, i + 1, close - i - 1);
+                    nodes_[static_cast<size_t>(node)].escaped = escaped;
+                    i = close + 1;
+                    break;
                 }
-                const int node = add(open.back(), Node::String, i + 1, close - i - 1);
-                nodes_[static_cast<size_t>(node)].escaped = escaped;
-                i = close + 1;
-            } else {
-                int end = i;
-                while (end < n && !kBytes.endsWord[static_cast<uchar>(text[end])]) {
-                    ++end;
+                case ByteClass::Word: {
+                    int end = i + 1;
+                    while (end < n && kBytes[text[end]] == ByteClass::Word)
+                        ++end;
+                    add(open.back(), Node::Word, i, end - i);
+                    i = end;
+                    break;
                 }
-                add(open.back(), Node::Word, i, end - i);
-                i = end;
             }
         }
         if (open.size() > 1) {
@@ -242,6 +253,11 @@ class Tree {
     /// them (`escaped` tells that one was met); any other backslash is kept as written.
     int findClose(int open, bool raw, bool& escaped) const {
         const int n = bytes_.size();
+        const char* from = data_ + open + 1;
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', n - open - 1));
+        // Mostly no backslash stands before the next quote: that quote closes the string.
+        if (quote && (raw || !std::memchr(from, '\\', static_cast<size_t>(quote - from))))
+            return static_cast<int>(quote - data_);
         for (int k = open + 1; k < n; ++k) {
             const char ch = data_[k];
             if (ch == '"')
