@@ -2,14 +2,15 @@
 # Sets up a fresh Debian machine, builds bom2eskd with its tests and runs the whole suite twice:
 # in a release build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Between the two it builds the Debian package from the release build and runs the installed
-# program (scripts/package_test.sh). Last, where this machine has the Windows Qt in its cache,
-# the Windows build and its test suite under Wine (scripts/windows.sh --cached-only); without
-# the cache that step says it is skipped.
+# program (scripts/package_test.sh), and runs the program built with ThreadSanitizer with --pdf
+# on the demo and a generated project (scripts/thread_check.sh). Last, where this machine has the
+# Windows Qt in its cache, the Windows build and its test suite under Wine (scripts/windows.sh
+# --cached-only); without the cache that step says it is skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # dpkg-dev and file: cpack finds the package's library dependencies with dpkg-shlibdeps.
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
-    chromium fonts-osifont fonts-dejavu-core fontconfig poppler-utils dpkg-dev file
+    chromium fonts-osifont fonts-dejavu-core fontconfig poppler-utils dpkg-dev file python3
 jobs=$(nproc)
 
 echo "== Release build"
@@ -19,6 +20,9 @@ ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
 
 echo "== Debian package: built, unpacked into a scratch root, run on the demo from /"
 bash "$root/scripts/package_test.sh" "$root/build-test"
+
+echo "== ThreadSanitizer: the program drawing its PDFs on two threads (scripts/thread_check.sh)"
+bash "$root/scripts/thread_check.sh" "$root/build-test"
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-test-asan" -DCMAKE_BUILD_TYPE=Debug -DBOM2ESKD_SANITIZE=ON \

@@ -8,6 +8,12 @@ namespace bom2eskd {
 
 RunLog::RunLog(QTextStream* stream, Echo echo) : stream_(stream), echo_(std::move(echo)) {}
 
+RunLog::~RunLog() {
+    for (Held& held : held_)
+        held.waiting = false;
+    release();
+}
+
 bool RunLog::writable() const {
     return stream_ && stream_->status() == QTextStream::Ok;
 }
@@ -19,11 +25,59 @@ bool RunLog::healthy() const {
 void RunLog::write(const QString& text) {
     if (!writable())
         return;
-    if (batchDepth_ > 0) {
+    if (filling_ >= 0) {
+        QString& lines = held_[static_cast<size_t>(filling_)].lines;
+        lines += text;
+        lines += QLatin1Char('\n');
+    } else if (batchDepth_ > 0) {
         batchLines_ += text;
         batchLines_ += QLatin1Char('\n');
+    } else if (!held_.empty()) {
+        put(text + QLatin1Char('\n'));
     } else {
         *stream_ << text << Qt::endl;
+    }
+}
+
+void RunLog::put(const QString& lines) {
+    if (held_.empty()) {
+        *stream_ << lines;
+        stream_->flush();
+        return;
+    }
+    if (held_.back().waiting)
+        held_.emplace_back();
+    held_.back().lines += lines;
+}
+
+RunLog::Place RunLog::reserve() {
+    Held place;
+    place.waiting = true;
+    held_.push_back(place);
+    return Place(firstPlace_ + static_cast<qint64>(held_.size()) - 1);
+}
+
+void RunLog::fill(const Place& place, const std::function<void()>& write) {
+    const qint64 index = place.number_ - firstPlace_;
+    if (index < 0 || index >= static_cast<qint64>(held_.size()) ||
+        !held_[static_cast<size_t>(index)].waiting)
+        return;
+    filling_ = index;
+    write();
+    filling_ = -1;
+    held_[static_cast<size_t>(index)].waiting = false;
+    release();
+}
+
+void RunLog::release() {
+    while (!held_.empty() && !held_.front().waiting) {
+        const QString lines = held_.front().lines;
+        held_.pop_front();
+        ++firstPlace_;
+        if (writable() && !lines.isEmpty()) {
+            *stream_ << lines;
+            stream_->flush();
+        }
     }
 }
 
@@ -54,10 +108,8 @@ RunLog::Batch::Batch(RunLog& log) : log_(log) {
 RunLog::Batch::~Batch() {
     if (--log_.batchDepth_ > 0 || log_.batchLines_.isEmpty())
         return;
-    if (log_.writable()) {
-        *log_.stream_ << log_.batchLines_;
-        log_.stream_->flush();
-    }
+    if (log_.writable())
+        log_.put(log_.batchLines_);
     log_.batchLines_.clear();
 }
 

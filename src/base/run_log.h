@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 class QTextStream;
@@ -22,6 +23,8 @@ class RunLog {
     /// A log writing into `stream` (none: lines are only counted and echoed), echoing error
     /// and warning lines to `echo` when it is set.
     explicit RunLog(QTextStream* stream = nullptr, Echo echo = Echo());
+    /// Writes the lines still waiting behind places never filled (a run that ended early).
+    ~RunLog();
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
@@ -63,10 +66,33 @@ class RunLog {
         RunLog& log_;
     };
 
+    /// A place kept in the log for lines known only later (what work done meanwhile in the
+    /// background came to): lines written after it wait in memory until every place before
+    /// them is filled, and then reach the log in order, as if written in turn.
+    class Place {
+      public:
+        Place() = default;
+
+      private:
+        friend class RunLog;
+        explicit Place(qint64 number) : number_(number) {}
+        qint64 number_ = -1;
+    };
+    /// Keeps a place at the end of the log.
+    Place reserve();
+    /// Fills a kept place with the lines that `write` writes into this log (error and warning
+    /// lines counted and echoed as they are written); then the lines that waited for it reach
+    /// the log, up to the next place still kept.
+    void fill(const Place& place, const std::function<void()>& write);
+
   private:
     /// Whether the log still takes lines.
     bool writable() const;
     void write(const QString& text);
+    /// Puts whole lines into the log, or behind the places kept before them.
+    void put(const QString& lines);
+    /// Writes what no longer waits for a kept place.
+    void release();
 
     QTextStream* stream_;
     Echo echo_;
@@ -75,6 +101,15 @@ class RunLog {
     /// Open batches, and the lines gathered by them.
     int batchDepth_ = 0;
     QString batchLines_;
+    /// Kept places and the lines behind them, oldest first; `firstPlace_` numbers the first.
+    struct Held {
+        bool waiting = false;
+        QString lines;
+    };
+    std::deque<Held> held_;
+    qint64 firstPlace_ = 0;
+    /// The place being filled (index into held_), or -1.
+    qint64 filling_ = -1;
 };
 
 }  // namespace bom2eskd

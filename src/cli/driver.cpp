@@ -26,6 +26,7 @@
 #include "model/bom_document.h"
 #include "model/project_entry.h"
 #include "model/title_block.h"
+#include "sheets/background_pdfs.h"
 #include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
@@ -287,6 +288,12 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits;
     options.commits = &commits;
+    // The PDFs are drawn on a second thread while the run goes on with the next documents.
+    std::unique_ptr<BackgroundPdfs> pdfs;
+    if (options.pdf) {
+        pdfs = std::make_unique<BackgroundPdfs>(options.pdfFonts);
+        options.backgroundPdfs = pdfs.get();
+    }
     StagesResult result;
     std::vector<ProjectEntry> entries;
     if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
@@ -340,6 +347,10 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     clock.stageDone("purchased-text-lists");
     checkSimilarity(log, purchased);
     clock.stageDone("similarity");
+    if (pdfs) {
+        complete = pdfs->finish(log) && complete;
+        clock.stageDone("pdf");
+    }
     for (const QString& target : commits.commitAll()) {
         log.error(QString::fromUtf8("Не могу записать \"") + target +
                   QString::fromUtf8("\" файл;"));

@@ -3,47 +3,52 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <memory>
+#include <utility>
+
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/run_log.h"
+#include "sheets/background_pdfs.h"
 #include "sheets/canvas_template.h"
-#include "sheets/pcad_reader.h"
 #include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
 
 namespace {
 
-/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), read back
-/// from the document's bytes by the sheet reader, replacing an earlier one atomically.
+/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
+/// the document's bytes, replacing an earlier one atomically; with background PDFs in the
+/// options it is drawn and written later, its lines logged in their place all the same. False
+/// when it was not written (or cannot be when drawn in the background).
 bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
               const QString& failingSuffix, const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    files::AtomicFile output(platform::outputFileName(pdfPath), failingSuffix, options.commits);
-    if (!output.open()) {
+    auto output = std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath),
+                                                      failingSuffix, options.commits);
+    if (!output->open()) {
         log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
                   QString::fromUtf8("\" файл;"));
         return false;
     }
     log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
-    pcad::Schematic schematic;
     sheets::PdfInfo pdfInfo;
     pdfInfo.title = sheets::documentTitle(info.completeBaseName());
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
+    if (options.backgroundPdfs) {
+        options.backgroundPdfs->add(log, document, pdfInfo, pdfPath, std::move(output));
+        return true;
+    }
     QByteArray pdf;
-    QString error;
-    bool written = pcad::readSchematic(document, schematic, error);
-    if (written && options.pdfFonts)
-        written = sheets::writePdf(schematic, pdfInfo, *options.pdfFonts, pdf, error);
-    else if (written)
-        written = sheets::writePdf(schematic, pdfInfo, pdf, error);
+    pcad::SchematicReader reader;
+    bool written = drawDocumentPdf(reader, document, pdfInfo, options.pdfFonts.get(), pdf);
     if (written) {
-        output.write(pdf);
-        written = output.commit();
+        output->write(pdf);
+        written = output->commit();
     } else {
-        output.cancel();
+        output->cancel();
     }
     if (!written) {
         log.error(QString::fromUtf8("Не могу записать \"") + pdfPath +
@@ -64,6 +69,8 @@ DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolde
 
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
                    const DocumentOptions& options) {
+    if (options.backgroundPdfs)
+        options.backgroundPdfs->collect(log);
     for (const QString& warning : laidOut.warnings)
         log.warning(warning);
     const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;

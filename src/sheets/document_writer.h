@@ -12,6 +12,7 @@
 
 namespace bom2eskd {
 
+class BackgroundPdfs;
 class RunLog;
 namespace sheets {
 class PdfFonts;
@@ -24,6 +25,9 @@ struct DocumentOptions {
     /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
     /// own when it is not given.
     std::shared_ptr<sheets::PdfFonts> pdfFonts;
+    /// Where the PDFs are drawn while the run goes on (none: each is drawn and written right
+    /// after its document); its finish() tells whether they were all written.
+    BackgroundPdfs* backgroundPdfs = nullptr;
     /// Where the documents' sync to disk and rename into place wait for the end of the run
     /// (none: each document is put in place as soon as it is written).
     files::CommitBatch* commits = nullptr;

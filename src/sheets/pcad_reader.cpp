@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "base/cp1251_codec.h"
@@ -14,21 +16,22 @@ namespace bom2eskd {
 namespace pcad {
 namespace {
 
-/// Whether a byte of the file is a blank between items: ASCII white space, and the
-/// no-break space (0xA0 in Windows-1251).
-bool isBlank(char c) {
-    const uchar u = static_cast<uchar>(c);
-    return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
-}
+/// What a byte is to the items of the file: a blank between them (ASCII white space and the
+/// no-break space, 0xA0 in Windows-1251), a parenthesis, a quote, or a byte of a word.
+enum class ByteClass : uchar { Word, Blank, Open, Close, Quote };
 
-/// What a byte does to the items: ends a word (blanks, parentheses, a quote) or not.
 struct ByteClasses {
-    bool endsWord[256];
-    constexpr ByteClasses() : endsWord() {
-        for (int c = 0; c < 256; ++c)
-            endsWord[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == '(' ||
-                          c == ')' || c == '"';
+    ByteClass of[256];
+    constexpr ByteClasses() : of() {
+        for (int c = 0; c < 256; ++c) {
+            of[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 ? ByteClass::Blank
+                    : c == '('                                        ? ByteClass::Open
+                    : c == ')'                                        ? ByteClass::Close
+                    : c == '"'                                        ? ByteClass::Quote
+                                                                      : ByteClass::Word;
+        }
     }
+    ByteClass operator[](char c) const { return of[static_cast<uchar>(c)]; }
 };
 constexpr ByteClasses kBytes;
 
@@ -47,18 +50,19 @@ bool equalsIgnoringCase(const char* bytes, int length, const char* lower, int lo
     return true;
 }
 
-/// One node of the parsed file: a parenthesised list, a bare word or a quoted string.
+/// One node of the parsed file: a parenthesised list, a bare word or a quoted string. Small,
+/// as a file has a node for every few bytes: its line is counted only when a message needs it.
 struct Node {
-    enum Kind { List, Word, String };
-    Kind kind = List;
-    // Words and strings: their bytes in the file (a string's without its quotes); `escaped`
-    // when a string holds \\ or \" that stand for one character.
+    enum Kind : char { List, Word, String };
+    // Lists: where their "(" stands. Words and strings: their bytes in the file (a string's
+    // without its quotes).
     int begin = 0, length = 0;
-    bool escaped = false;
-    int line = 0;
     // Lists: their items as a chain of indices into the node table (-1 ends it), so that a
     // node costs no allocation of its own.
-    int firstChild = -1, lastChild = -1, nextSibling = -1;
+    int firstChild = -1, nextSibling = -1;
+    Kind kind = List;
+    // A string holding \\ or \" that stand for one character.
+    bool escaped = false;
 };
 
 /// The file as a flat node table (no recursion anywhere: any nesting depth is safe);
@@ -66,64 +70,80 @@ struct Node {
 /// its structure are ASCII in Windows-1251, and only strings are decoded, when asked for.
 class Tree {
   public:
-    explicit Tree(const QByteArray& bytes) : bytes_(bytes), data_(bytes.constData()) {}
+    /// A tree of `bytes` in `nodes`, whose memory it reuses.
+    Tree(const QByteArray& bytes, std::vector<Node>& nodes)
+        : bytes_(bytes), data_(bytes.constData()), nodes_(nodes) {}
 
     bool parse(QString& error) {
         nodes_.assign(1, Node());
         // About one node per five bytes in sheet files: one allocation for most.
         nodes_.reserve(static_cast<size_t>(bytes_.size() / 5) + 1);
-        std::vector<int> open{0};
-        int line = 1;
+        // The lists still open, each with its last item so far (-1: none yet).
+        struct Open {
+            int list;
+            int last;
+        };
+        std::vector<Open> open{{0, -1}};
         const int n = bytes_.size();
         const char* text = data_;
         int i = 0;
         while (i < n) {
-            const char c = text[i];
-            if (c == ' ') {
-                ++i;
-            } else if (c == '\n') {
-                ++line;
-                ++i;
-            } else if (isBlank(c)) {
-                ++i;
-            } else if (c == '(') {
-                open.push_back(add(open.back(), Node::List, 0, 0, line));
-                ++i;
-            } else if (c == ')') {
-                if (open.size() == 1) {
-                    error = QStringLiteral("unbalanced ')' in line %1").arg(line);
-                    return false;
+            switch (kBytes[text[i]]) {
+                case ByteClass::Blank:
+                    ++i;
+                    while (i < n && kBytes[text[i]] == ByteClass::Blank)
+                        ++i;
+                    break;
+                case ByteClass::Open: {
+                    const int list = add(open.back(), Node::List, i, 0);
+                    open.push_back({list, -1});
+                    ++i;
+                    break;
                 }
-                open.pop_back();
-                ++i;
-            } else if (c == '"') {
-                // The file name right after the first keyword is the one raw string.
-                const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
-                                 nodes_[0].firstChild == nodes_[0].lastChild;
-                bool escaped = false;
-                const int close = findClose(i, raw, escaped);
-                if (close < 0) {
-                    error = QStringLiteral("unclosed string in line %1").arg(line);
-                    return false;
+                case ByteClass::Close:
+                    if (open.size() == 1) {
+                        error = QStringLiteral("unbalanced ')' in line %1").arg(lineAt(i));
+                        return false;
+                    }
+                    open.pop_back();
+                    ++i;
+                    break;
+                case ByteClass::Quote: {
+                    // The file name right after the first keyword is the one raw string.
+                    const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
+                                     nodes_[0].firstChild == open.back().last;
+                    bool escaped = false;
+                    const int close = findClose(i, raw, escaped);
+                    if (close < 0) {
+                        error = QStringLiteral("unclosed string in line %1").arg(lineAt(i));
+                        return false;
+                    }
+                    const int node = add(open.back(), Node::String, i + 1, close - i - 1);
+                    nodes_[static_cast<size_t>(node)].escaped = escaped;
+                    i = close + 1;
+                    break;
                 }
-                const int node = add(open.back(), Node::String, i + 1, close - i - 1, line);
-                nodes_[node].escaped = escaped;
-                line += static_cast<int>(std::count(text + i + 1, text + close, '\n'));
-                i = close + 1;
-            } else {
-                int end = i;
-                while (end < n && !kBytes.endsWord[static_cast<uchar>(text[end])]) {
-                    ++end;
+                case ByteClass::Word: {
+                    int end = i + 1;
+                    while (end < n && kBytes[text[end]] == ByteClass::Word)
+                        ++end;
+                    add(open.back(), Node::Word, i, end - i);
+                    i = end;
+                    break;
                 }
-                add(open.back(), Node::Word, i, end - i, line);
-                i = end;
             }
         }
         if (open.size() > 1) {
-            error = QStringLiteral("'(' of line %1 is never closed").arg(nodes_[open.back()].line);
+            error = QStringLiteral("'(' of line %1 is never closed")
+                        .arg(lineAt(nodes_[static_cast<size_t>(open.back().list)].begin));
             return false;
         }
         return true;
+    }
+
+    /// The line of the file (from 1) that holds the byte at `offset`.
+    int lineAt(int offset) const {
+        return 1 + static_cast<int>(std::count(data_, data_ + offset, '\n'));
     }
 
     const Node& node(int index) const { return nodes_[index]; }
@@ -161,8 +181,12 @@ class Tree {
     }
 
     /// Whether a word or string is `lower` (lower case; the file's case does not matter).
-    bool is(const Node& node, const char* lower) const {
-        const int length = static_cast<int>(qstrlen(lower));
+    template <size_t N>
+    bool is(const Node& node, const char (&lower)[N]) const {
+        return is(node, lower, static_cast<int>(N) - 1);
+    }
+
+    bool is(const Node& node, const char* lower, int length) const {
         if (!node.escaped)
             return node.kind != Node::List &&
                    equalsIgnoringCase(data_ + node.begin, node.length, lower, length);
@@ -172,7 +196,8 @@ class Tree {
 
     /// Whether `index` is a list whose first item is the word `key` (lower case; the file's
     /// case does not matter).
-    bool hasKeyword(int index, const char* key) const {
+    template <size_t N>
+    bool hasKeyword(int index, const char (&key)[N]) const {
         const Node& list = nodes_[index];
         if (list.kind != Node::List || list.firstChild < 0) {
             return false;
@@ -191,7 +216,8 @@ class Tree {
     }
 
     /// The first child list of `index` with the keyword (lower case), or -1.
-    int child(int index, const char* key) const {
+    template <size_t N>
+    int child(int index, const char (&key)[N]) const {
         for (int c = nodes_[index].firstChild; c >= 0; c = nodes_[c].nextSibling) {
             if (hasKeyword(c, key)) {
                 return c;
@@ -201,7 +227,8 @@ class Tree {
     }
 
     /// All child lists of `index` with the keyword (lower case).
-    std::vector<int> children(int index, const char* key) const {
+    template <size_t N>
+    std::vector<int> children(int index, const char (&key)[N]) const {
         std::vector<int> found;
         for (int c = nodes_[index].firstChild; c >= 0; c = nodes_[c].nextSibling) {
             if (hasKeyword(c, key)) {
@@ -226,6 +253,11 @@ class Tree {
     /// them (`escaped` tells that one was met); any other backslash is kept as written.
     int findClose(int open, bool raw, bool& escaped) const {
         const int n = bytes_.size();
+        const char* from = data_ + open + 1;
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', n - open - 1));
+        // Mostly no backslash stands before the next quote: that quote closes the string.
+        if (quote && (raw || !std::memchr(from, '\\', static_cast<size_t>(quote - from))))
+            return static_cast<int>(quote - data_);
         for (int k = open + 1; k < n; ++k) {
             const char ch = data_[k];
             if (ch == '"')
@@ -238,28 +270,28 @@ class Tree {
         return -1;
     }
 
-    int add(int parent, Node::Kind kind, int begin, int length, int line) {
+    /// Adds a node as the last item of an open list.
+    template <typename OpenList>
+    int add(OpenList& parent, Node::Kind kind, int begin, int length) {
         nodes_.emplace_back();
         Node& node = nodes_.back();
         node.kind = kind;
         node.begin = begin;
         node.length = length;
-        node.line = line;
         const int index = static_cast<int>(nodes_.size()) - 1;
-        Node& list = nodes_[parent];
-        if (list.lastChild < 0) {
-            list.firstChild = index;
+        if (parent.last < 0) {
+            nodes_[static_cast<size_t>(parent.list)].firstChild = index;
         } else {
-            nodes_[list.lastChild].nextSibling = index;
+            nodes_[static_cast<size_t>(parent.last)].nextSibling = index;
         }
-        list.lastChild = index;
+        parent.last = index;
         return index;
     }
 
     const QByteArray& bytes_;
     const char* data_;
     QTextCodec* codec_ = windows1251();
-    std::vector<Node> nodes_;
+    std::vector<Node>& nodes_;
 };
 
 /// A number of the file: exactly as QString::toDouble reads it (the C locale), taking the
@@ -358,8 +390,9 @@ class ModelBuilder {
   private:
     void warn(int index, const QString& what) {
         if (out_.warnings.size() < 100) {
-            out_.warnings.append(
-                QStringLiteral("line %1: %2 left out").arg(tree_.node(index).line).arg(what));
+            out_.warnings.append(QStringLiteral("line %1: %2 left out")
+                                     .arg(tree_.lineAt(tree_.node(index).begin))
+                                     .arg(what));
         }
     }
 
@@ -575,19 +608,34 @@ class ModelBuilder {
             const Node& key = tree_.node(list.firstChild);
             if (key.kind != Node::Word)
                 continue;
-            int* slot = tree_.is(key, "pt")             ? &at
-                        : tree_.is(key, "textstyleref") ? &style
-                        : tree_.is(key, "justify")      ? &justify
-                        : tree_.is(key, "rotation")     ? &rotation
-                        : tree_.is(key, "isflipped")    ? &flipped
-                                                        : nullptr;
+            // Keywords of different lengths: the length picks the one to compare.
+            int* slot = nullptr;
+            switch (key.length) {
+                case 2:
+                    slot = tree_.is(key, "pt") ? &at : nullptr;
+                    break;
+                case 12:
+                    slot = tree_.is(key, "textstyleref") ? &style : nullptr;
+                    break;
+                case 7:
+                    slot = tree_.is(key, "justify") ? &justify : nullptr;
+                    break;
+                case 8:
+                    slot = tree_.is(key, "rotation") ? &rotation : nullptr;
+                    break;
+                case 9:
+                    slot = tree_.is(key, "isflipped") ? &flipped : nullptr;
+                    break;
+                default:
+                    break;
+            }
             if (slot && *slot < 0)
                 *slot = c;
         }
         Text text;
         const Node* value = tree_.argument(item, field ? 0 : 1);
         if (!point(at, text.x, text.y) || !value || value->kind != Node::String ||
-            (field && tree_.text(*value).isEmpty())) {
+            (field && value->length == 0)) {
             warn(item, field ? QStringLiteral("field without a name or a point")
                              : QStringLiteral("text without a point or a string"));
             return;
@@ -596,8 +644,13 @@ class ModelBuilder {
         const Node* styleName = style < 0 ? nullptr : tree_.argument(style, 0);
         if (styleName && styleName->kind == Node::String) {
             // Texts mostly share a style: the last one's name and height are kept.
-            const QByteArray name = tree_.bytes(*styleName);
-            if (!haveLastStyle_ || name != lastStyleBytes_) {
+            const bool same =
+                haveLastStyle_ && !styleName->escaped &&
+                lastStyleBytes_.size() == styleName->length &&
+                std::equal(lastStyleBytes_.constData(),
+                           lastStyleBytes_.constData() + styleName->length, tree_.data(*styleName));
+            const QByteArray name = same ? QByteArray() : tree_.bytes(*styleName);
+            if (!same) {
                 haveLastStyle_ = true;
                 lastStyleBytes_ = QByteArray(name.constData(), name.size());
                 lastStyle_ = tree_.text(*styleName);
@@ -620,7 +673,8 @@ class ModelBuilder {
                               {"uppercenter", QStringLiteral("UpperCenter")},
                               {"upperright", QStringLiteral("UpperRight")}};
         for (const auto& justification : justifications) {
-            if (justifyWord && tree_.is(*justifyWord, justification.lower)) {
+            if (justifyWord && tree_.is(*justifyWord, justification.lower,
+                                        static_cast<int>(qstrlen(justification.lower)))) {
                 text.justify = justification.word;
                 break;
             }
@@ -649,7 +703,16 @@ class ModelBuilder {
 
 }  // namespace
 
-bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error) {
+/// The reader's working memory: the node table of the last file.
+struct SchematicReader::Memory {
+    std::vector<Node> nodes;
+};
+
+SchematicReader::SchematicReader() : memory_(std::make_unique<Memory>()) {}
+
+SchematicReader::~SchematicReader() = default;
+
+bool SchematicReader::read(const QByteArray& bytes, Schematic& schematic, QString& error) {
     schematic = Schematic();
     // Cheap test first, so that large files of other kinds are not parsed at all.
     const QByteArray start = bytes.left(64).trimmed();
@@ -657,7 +720,7 @@ bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error
         error = QStringLiteral("does not begin with ACCEL_ASCII");
         return false;
     }
-    Tree tree(bytes);
+    Tree tree(bytes, memory_->nodes);
     if (!tree.parse(error)) {
         return false;
     }
@@ -667,6 +730,11 @@ bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error
         return false;
     }
     return true;
+}
+
+bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error) {
+    SchematicReader reader;
+    return reader.read(bytes, schematic, error);
 }
 
 }  // namespace pcad

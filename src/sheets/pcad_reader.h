@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace bom2eskd {
@@ -66,6 +67,23 @@ struct Schematic {
 /// one-line reason in `error`, when the bytes are not such a file: no ACCEL_ASCII start,
 /// unbalanced parentheses, an unclosed string, no schematic design. Any input is safe.
 bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error);
+
+/// Reads schematics one after another as readSchematic() does, keeping its working memory from
+/// one file to the next.
+class SchematicReader {
+  public:
+    SchematicReader();
+    ~SchematicReader();
+    SchematicReader(const SchematicReader&) = delete;
+    SchematicReader& operator=(const SchematicReader&) = delete;
+
+    /// See readSchematic().
+    bool read(const QByteArray& bytes, Schematic& schematic, QString& error);
+
+  private:
+    struct Memory;
+    std::unique_ptr<Memory> memory_;
+};
 
 }  // namespace pcad
 

@@ -14,9 +14,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/cp1251_codec.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/truetype_font.h"
 
@@ -223,6 +225,7 @@ struct PdfFonts::Data {
     FontChoice choice;
     std::vector<CharGlyph> table = std::vector<CharGlyph>(kTableCodes);
     QHash<uint, CharGlyph> others;
+    std::mutex othersMutex;
     /// The colour profile of the output intent (sRGB), deflated.
     QByteArray colourProfile;
     int colourProfileLength = 0;
@@ -244,6 +247,20 @@ struct PdfFonts::Data {
             colourProfile = deflated(bytes, 9);
         }
         valid = fonts[0].isValid() && fonts[1].isValid() && !colourProfile.isEmpty();
+        // Every character of Windows-1251 (all a sheet file can hold) is looked up now: the
+        // PDFs may then be drawn on several threads at once without the font machinery.
+        if (valid) {
+            for (int byte = 0x21; byte < 0x100; ++byte) {
+                const char c = static_cast<char>(byte);
+                for (const QChar character : windows1251()->toUnicode(&c, 1)) {
+                    const uint code = character.unicode();
+                    if (code < kTableCodes)
+                        table[code] = find(code);
+                    else
+                        others.insert(code, find(code));
+                }
+            }
+        }
     }
 
     CharGlyph find(uint code) {
@@ -258,14 +275,12 @@ struct PdfFonts::Data {
         return found;
     }
 
-    /// How a character above the blank is drawn.
-    const CharGlyph& glyphOf(uint code) {
-        if (code < kTableCodes) {
-            CharGlyph& entry = table[code];
-            if (!entry.known)
-                entry = find(code);
-            return entry;
-        }
+    /// How a character above the blank is drawn. Safe on several threads at once: the table
+    /// is filled before any PDF is drawn; other characters are looked up under a lock.
+    CharGlyph glyphOf(uint code) {
+        if (code < kTableCodes && table[code].known)
+            return table[code];
+        const std::lock_guard<std::mutex> lock(othersMutex);
         auto found = others.find(code);
         if (found == others.end())
             found = others.insert(code, find(code));
@@ -691,7 +706,7 @@ class PdfFile {
                 const CharGlyph& blank = used_[font].blank;
                 glyph = Placed{font, cidOf(blank, ' '), blank.width};
             } else {
-                const CharGlyph& found = fonts_.glyphOf(code);
+                const CharGlyph found = fonts_.glyphOf(code);
                 font = found.font;
                 glyph = Placed{font, cidOf(found, code), found.width};
             }
@@ -855,10 +870,10 @@ class PdfFile {
         map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         const int toUnicode = newObject();
         beginObject(toUnicode);
-        const QByteArray packedMap = deflated(map, 6);
+        // Plain, as the pages: a few kilobytes, where deflating cost more than all its bytes.
         out_ += "<< /Length ";
-        appendInt(out_, packedMap.size());
-        out_ += " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n";
+        appendInt(out_, map.size());
+        out_ += " >>\nstream\n" + map + "\nendstream\nendobj\n";
 
         used.object = newObject();
         beginObject(used.object);

@@ -1,4 +1,5 @@
 // Lines written in a batch reach the log together when the batch ends, whole and in order;
+// lines written behind a kept place wait until it is filled;
 // error and warning lines are counted and echoed by their call, never by their text.
 
 #include <QTextStream>
@@ -70,6 +71,55 @@ TEST(RunLog, WithoutAStreamLinesAreOnlyCounted) {
     }
     EXPECT_EQ(log.warningLines(), 1);
     EXPECT_TRUE(log.healthy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunLogPlace, LinesWaitBehindAKeptPlaceAndReachTheLogInOrder) {
+    LogCapture capture;
+    RunLog& log = capture.log();
+    log.line(QStringLiteral("document 1"));
+    const RunLog::Place first = log.reserve();
+    log.line(QStringLiteral("document 2"));
+    const RunLog::Place second = log.reserve();
+    {
+        const RunLog::Batch batch(log);
+        log.warning(QStringLiteral("document 3"));
+    }
+    EXPECT_EQ(capture.text(), QStringLiteral("document 1\n"));
+    // The later place filled first: still behind the earlier one.
+    log.fill(second, [&log] { log.line(QStringLiteral("pdf 2")); });
+    EXPECT_EQ(capture.text(), QStringLiteral("document 1\n"));
+    log.fill(first, [&log] {
+        log.error(QStringLiteral("pdf 1 failed"));
+        log.line(QStringLiteral("pdf 1"));
+    });
+    EXPECT_EQ(capture.text(), QStringLiteral("document 1\nERROR: pdf 1 failed\npdf 1\ndocument 2\n"
+                                             "pdf 2\nWARNING : document 3\n"));
+    log.line(QStringLiteral("after"));
+    EXPECT_TRUE(capture.text().endsWith(QStringLiteral("document 3\nafter\n")));
+    EXPECT_EQ(log.errorLines(), 1);
+    EXPECT_EQ(log.warningLines(), 1);
+    // A place is filled once.
+    log.fill(first, [&log] { log.line(QStringLiteral("again")); });
+    EXPECT_FALSE(capture.text().contains(QStringLiteral("again")));
+}
+
+TEST(RunLogPlace, WhatWaitsBehindAPlaceNeverFilledIsWrittenWhenTheLogEnds) {
+    QString buffer;
+    QTextStream stream(&buffer);
+    {
+        RunLog log(&stream);
+        log.line(QStringLiteral("one"));
+        log.reserve();
+        log.line(QStringLiteral("two"));
+        stream.flush();
+        EXPECT_EQ(buffer, QStringLiteral("one\n"));
+    }
+    stream.flush();
+    EXPECT_EQ(buffer, QStringLiteral("one\ntwo\n"));
 }
 
 }  // namespace

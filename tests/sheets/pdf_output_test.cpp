@@ -367,6 +367,46 @@ TEST_F(PdfRun, APdfThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierOne) {
     EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
+TEST_F(PdfRun, APdfFailingEarlyLeavesTheLogAsItWasButForItsErrorLine) {
+    // PDFs are drawn while the run goes on: the log must still read in the order of the work.
+    ASSERT_EQ(run(kProject).exitCode, 0);
+    const QString good = readRunLog(outFile("Tavrin_utf8.log"));
+    for (const char* failing : {"АБВГ.436234.012ПЭ3.pdf", "АБВГ.468151.031.pdf"}) {
+        SCOPED_TRACE(failing);
+        const QString path = root_ + u("/project/../out/") + u(failing);
+        const QByteArray earlier = readFile(path);
+        const RunResult result = run(kProject, {u("BOM2ESKD_FAIL_WRITE=") + u(failing)});
+        EXPECT_EQ(result.exitCode, 2);
+        const QString closing = u("Закрываем \"") + path + u("\" файл\n");
+        QString expected = good;
+        ASSERT_TRUE(expected.contains(closing));
+        expected.replace(closing,
+                         u("ERROR: Не могу записать \"") + path + u("\" файл;\n") + closing);
+        EXPECT_EQ(readRunLog(outFile("Tavrin_utf8.log")), expected);
+        EXPECT_EQ(readFile(path), earlier);
+    }
+}
+
+TEST_F(PdfRun, DocumentsOfACanvasThatIsNoSheetFileGetNoPdfAndTheRunFails) {
+    // The parts lists are written from a canvas that the sheet reader cannot read: each of
+    // their PDFs fails where it stands in the log; the other documents get theirs.
+    writeFile(root_ + QStringLiteral("/canvas/per_canvas.sch"),
+              "not a sheet file\r\n(fieldSetRef \"(Default)\")\r\n");
+    const RunResult result = run(kProject);
+    EXPECT_EQ(result.exitCode, 2);
+    const QString log = readRunLog(outFile("Tavrin_utf8.log"));
+    const QStringList partsLists = QDir(out()).entryList({u("*ПЭ3.sch")}, QDir::Files);
+    EXPECT_EQ(partsLists.size(), 4);
+    for (const QString& document : partsLists) {
+        const QString pdf = root_ + u("/project/../out/") + document.chopped(4) + u(".pdf");
+        EXPECT_TRUE(log.contains(u("Создаём \"") + pdf + u("\" файл\nERROR: Не могу записать \"") +
+                                 pdf + u("\" файл;\nЗакрываем \"") + pdf + u("\" файл\n")))
+            << pdf.toStdString();
+    }
+    EXPECT_EQ(QDir(out()).entryList({u("*ПЭ3.pdf")}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 5);
+}
+
 TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
     ASSERT_EQ(run({QStringLiteral("../project/demo.do")}).exitCode, 0);
     EXPECT_TRUE(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());

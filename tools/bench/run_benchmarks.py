@@ -6,7 +6,10 @@ documents), their ratio, every stage's median time beside the floor of the bytes
 reads and writes, the peak memory, and the load average before and after. Then it times the
 similarity check alone on 20k distinct items, beside the straightforward check on 2k and 4k
 items. With --pdf-sizes (default 10k) the runs of those sizes are repeated with --pdf, beside the
-floor with the PDFs among the outputs. Figures only: nothing here is a test.
+floor with the PDFs among the outputs, with what --pdf adds in wall and processor time; there the
+stage "pdf" is how long the run waits at its end for the PDFs still being drawn (they are drawn
+on a second thread while the run goes on), and the PDFs' bytes count in its floor. Figures only:
+nothing here is a test.
 Usage: run_benchmarks.py BUILD_DIR WORK_DIR [--runs N] [--sizes 10k,100k,1m] [--pdf-sizes ...]
 """
 import argparse
@@ -30,7 +33,7 @@ SIZES = {
 SECONDS_PER_RUN = {"10k": 0.3, "100k": 2.0, "1m": 20.0}
 SECONDS_TO_GENERATE = {"10k": 1, "100k": 4, "1m": 40}
 STAGES = ["project", "reading", "expansion", "parts-lists", "specifications", "purchased-sheet",
-          "purchased-text-lists", "similarity", "sync"]
+          "purchased-text-lists", "similarity", "pdf", "sync"]
 RATIO_LIMIT = 3.0
 RATIO_SIZES = ["100k", "1m"]
 PEAK_LIMIT_MIB = 950
@@ -56,18 +59,19 @@ def generate(work, name, args):
 
 def run_once(binary, folder, options=()):
     """One run from the project's working folder, after removing the outputs of the run before:
-    wall seconds, peak KiB, and for every stage its seconds and the run log's size at its end."""
+    wall seconds, peak KiB, and for every stage its seconds and the run log's size at its end;
+    the processor seconds (user and system) after them."""
     for old in glob.glob(os.path.join(folder, "out", "*")):
         os.remove(old)
     timing = os.path.join(folder, "time.txt")
     env = dict(os.environ, BOM2ESKD_STAGE_TIMES="1")
-    result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing, binary] +
+    result = subprocess.run(["/usr/bin/time", "-f", "%e %M %U %S", "-o", timing, binary] +
                             list(options) + ["../project/synth.do"],
                             cwd=os.path.join(folder, "run"), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         sys.exit("bom2eskd failed (%d) on %s:\n%s" % (result.returncode, folder, result.stderr))
-    wall, peak = open(timing).read().split()[-2:]
+    wall, peak, user, system = open(timing).read().split()[-4:]
     stages = {}
     log_at_end = {}
     for line in result.stderr.splitlines():
@@ -76,13 +80,13 @@ def run_once(binary, folder, options=()):
             stages[parts[1]] = float(parts[2])
             if len(parts) >= 4:
                 log_at_end[parts[1]] = int(parts[3])
-    return float(wall), int(peak), stages, log_at_end
+    return float(wall), int(peak), stages, log_at_end, float(user) + float(system)
 
 
 def output_stage(name):
     """The stage that writes an output of this name (the run log is shared among all)."""
     if name.endswith(".pdf"):
-        name = name[:-4] + ".sch"
+        return "pdf"
     if name.endswith("ПЭ3.sch"):
         return "parts-lists"
     if name.endswith("ВП.sch"):
@@ -199,6 +203,7 @@ def measure(binary, folder, runs, options=()):
     floors = [stage_floors(d, log_at_end) for d in durable]
     return {
         "wall": statistics.median(r[0] for r in results),
+        "cpu": statistics.median(r[4] for r in results),
         "peak": max(r[1] for r in results),
         "stages": {s: statistics.median(r[2].get(s, 0.0) for r in results) for s in STAGES},
         "floor": statistics.median(sum(d.values()) for d in durable),
@@ -290,6 +295,13 @@ def main():
         print("%-22s" % "  added by --pdf" +
               "".join("%12.3f" % (results[n]["pdf"]["wall"] - results[n]["wall"])
                       for n in pdf_names))
+        print("%-22s" % "  added / without" +
+              "".join("%12.2f" % ((results[n]["pdf"]["wall"] - results[n]["wall"]) /
+                                  results[n]["wall"]) for n in pdf_names))
+        print("%-22s" % "processor s (median)" + "".join("%12.3f" % results[n]["pdf"]["cpu"]
+                                                       for n in pdf_names))
+        print("%-22s" % "  without --pdf" + "".join("%12.3f" % results[n]["cpu"]
+                                                  for n in pdf_names))
         print("%-22s" % "peak memory MiB" + "".join("%12.0f" % (results[n]["pdf"]["peak"] / 1024)
                                                       for n in pdf_names))
         print("%-22s" % "floor s (synced)" + "".join("%12.3f" % results[n]["pdf"]["floor"]

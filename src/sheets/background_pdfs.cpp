@@ -1,0 +1,150 @@
+#include "sheets/background_pdfs.h"
+
+#include <utility>
+
+namespace bom2eskd {
+
+namespace {
+
+/// So many PDFs wait at most to be drawn: the documents they are drawn from stay in memory.
+constexpr size_t kMostQueued = 3;
+
+}  // namespace
+
+bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
+                     const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf) {
+    pcad::Schematic schematic;
+    QString error;
+    if (!reader.read(document, schematic, error))
+        return false;
+    return fonts ? sheets::writePdf(schematic, info, *fonts, pdf, error)
+                 : sheets::writePdf(schematic, info, pdf, error);
+}
+
+/// One queued PDF. The drawing thread reads the document and sets what follows `done` under
+/// the mutex; the rest belongs to the run's thread.
+struct BackgroundPdfs::Job {
+    QByteArray document;
+    sheets::PdfInfo info;
+    bool done = false;
+    bool drawn = false;
+    QByteArray pdf;
+    QString path;
+    std::unique_ptr<files::AtomicFile> output;
+    RunLog::Place place;
+};
+
+BackgroundPdfs::BackgroundPdfs(std::shared_ptr<sheets::PdfFonts> fonts)
+    : fonts_(std::move(fonts)), thread_([this] { draw(); }) {}
+
+BackgroundPdfs::~BackgroundPdfs() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    for (const std::shared_ptr<Job>& job : queued_)
+        job->output->cancel();
+}
+
+void BackgroundPdfs::draw() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !toDraw_.empty(); });
+            if (stopping_)
+                return;
+            job = toDraw_.front();
+            toDraw_.pop_front();
+        }
+        QByteArray pdf;
+        const bool drawn = drawDocumentPdf(reader_, job->document, job->info, fonts_.get(), pdf);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            job->document = QByteArray();
+            job->pdf = pdf;
+            job->drawn = drawn;
+            job->done = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void BackgroundPdfs::add(RunLog& log, const QByteArray& document, const sheets::PdfInfo& info,
+                         const QString& path, std::unique_ptr<files::AtomicFile> output) {
+    auto job = std::make_shared<Job>();
+    job->document = document;
+    job->info = info;
+    job->path = path;
+    job->output = std::move(output);
+    job->place = log.reserve();
+    queued_.push_back(job);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        toDraw_.push_back(job);
+    }
+    changed_.notify_all();
+    collect(log);
+    while (queued_.size() > kMostQueued)
+        writeFirst(log, true);
+}
+
+void BackgroundPdfs::collect(RunLog& log) {
+    while (writeFirst(log, false)) {
+    }
+}
+
+bool BackgroundPdfs::finish(RunLog& log) {
+    while (writeFirst(log, true)) {
+    }
+    return allWritten_;
+}
+
+bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
+    if (queued_.empty())
+        return false;
+    const std::shared_ptr<Job> job = queued_.front();
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Rather than wait, the run's thread draws what the drawing thread has not begun.
+        while (wait && !job->done && !toDraw_.empty()) {
+            const std::shared_ptr<Job> waiting = toDraw_.front();
+            toDraw_.pop_front();
+            lock.unlock();
+            QByteArray pdf;
+            const bool drawn =
+                drawDocumentPdf(ownReader_, waiting->document, waiting->info, fonts_.get(), pdf);
+            lock.lock();
+            waiting->document = QByteArray();
+            waiting->pdf = pdf;
+            waiting->drawn = drawn;
+            waiting->done = true;
+        }
+        if (wait)
+            changed_.wait(lock, [&job] { return job->done; });
+        else if (!job->done)
+            return false;
+    }
+    queued_.pop_front();
+    bool written = job->drawn;
+    if (written) {
+        job->output->write(job->pdf);
+        written = job->output->commit();
+    } else {
+        job->output->cancel();
+    }
+    job->pdf = QByteArray();
+    allWritten_ = allWritten_ && written;
+    log.fill(job->place, [&log, &job, written] {
+        if (!written) {
+            log.error(QString::fromUtf8("Не могу записать \"") + job->path +
+                      QString::fromUtf8("\" файл;"));
+        }
+        log.line(QString::fromUtf8("Закрываем \"") + job->path + QString::fromUtf8("\" файл"));
+    });
+    return true;
+}
+
+}  // namespace bom2eskd

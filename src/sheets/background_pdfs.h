@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "base/files.h"
+#include "base/run_log.h"
+#include "sheets/pcad_reader.h"
+#include "sheets/sheet_pdf.h"
+
+namespace bom2eskd {
+
+/// Draws the PDF of a document from the document's bytes, read back by `reader`, with the run's
+/// lettering when `fonts` is given; false when the bytes are no sheet file to draw.
+bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
+                     const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf);
+
+/// The PDFs of a run's documents, drawn on a thread of their own while the run goes on with
+/// the next documents (and by the run's thread too when it would wait for them). Each PDF's file is
+/// opened and closed, and its lines logged, by the run's own thread; the log reads as if every PDF
+/// had been written right after its document (its closing lines wait in a kept place of the log,
+/// the lines after them behind it).
+class BackgroundPdfs {
+  public:
+    /// Draws with the run's lettering; made while the run's PdfContext lives.
+    explicit BackgroundPdfs(std::shared_ptr<sheets::PdfFonts> fonts);
+    /// Waits for the drawing thread; PDFs not yet finished are dropped (their targets stay).
+    ~BackgroundPdfs();
+    BackgroundPdfs(const BackgroundPdfs&) = delete;
+    BackgroundPdfs& operator=(const BackgroundPdfs&) = delete;
+
+    /// Queues the PDF of a document whose file `output` is open (its "Создаём" line logged):
+    /// the rest of its lines go into a place kept in `log` now. Waits while several PDFs are
+    /// queued already, so that the documents waiting to be drawn stay few.
+    void add(RunLog& log, const QByteArray& document, const sheets::PdfInfo& info,
+             const QString& path, std::unique_ptr<files::AtomicFile> output);
+    /// Writes the PDFs drawn so far, in the order queued, without waiting for the others.
+    void collect(RunLog& log);
+    /// Waits for every queued PDF and writes it; true when every PDF queued was written whole.
+    bool finish(RunLog& log);
+
+  private:
+    struct Job;
+    /// The drawing thread: draws the queued documents one after another.
+    void draw();
+    /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing
+    /// meanwhile the PDFs not yet begun); false when there is none to write.
+    bool writeFirst(RunLog& log, bool wait);
+
+    std::shared_ptr<sheets::PdfFonts> fonts_;
+    /// The drawing thread's reader, and the run thread's for the PDFs it draws itself while it
+    /// would wait.
+    pcad::SchematicReader reader_;
+    pcad::SchematicReader ownReader_;
+    /// Queued PDFs, oldest first: drawn or being drawn or waiting (the run's thread only).
+    std::deque<std::shared_ptr<Job>> queued_;
+    /// What the drawing thread has still to draw; `stopping_` ends it.
+    std::deque<std::shared_ptr<Job>> toDraw_;
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool allWritten_ = true;
+    std::thread thread_;
+};
+
+}  // namespace bom2eskd
