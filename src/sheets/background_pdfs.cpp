@@ -59,17 +59,21 @@ void BackgroundPdfs::draw() {
             job = toDraw_.front();
             toDraw_.pop_front();
         }
-        QByteArray pdf;
-        const bool drawn = drawDocumentPdf(reader_, job->document, job->info, fonts_.get(), pdf);
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            job->document = QByteArray();
-            job->pdf = pdf;
-            job->drawn = drawn;
-            job->done = true;
-        }
-        changed_.notify_all();
+        drawJob(*job, reader_);
     }
+}
+
+void BackgroundPdfs::drawJob(Job& job, pcad::SchematicReader& reader) {
+    QByteArray pdf;
+    const bool drawn = drawDocumentPdf(reader, job.document, job.info, fonts_.get(), pdf);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        job.document = QByteArray();
+        job.pdf = pdf;
+        job.drawn = drawn;
+        job.done = true;
+    }
+    changed_.notify_all();
 }
 
 void BackgroundPdfs::add(RunLog& log, const QByteArray& document, const sheets::PdfInfo& info,
@@ -113,14 +117,8 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
             const std::shared_ptr<Job> waiting = toDraw_.front();
             toDraw_.pop_front();
             lock.unlock();
-            QByteArray pdf;
-            const bool drawn =
-                drawDocumentPdf(ownReader_, waiting->document, waiting->info, fonts_.get(), pdf);
+            drawJob(*waiting, ownReader_);
             lock.lock();
-            waiting->document = QByteArray();
-            waiting->pdf = pdf;
-            waiting->drawn = drawn;
-            waiting->done = true;
         }
         if (wait)
             changed_.wait(lock, [&job] { return job->done; });

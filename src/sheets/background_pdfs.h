@@ -49,6 +49,8 @@ class BackgroundPdfs {
     struct Job;
     /// The drawing thread: draws the queued documents one after another.
     void draw();
+    /// Draws one PDF with `reader` (on either thread) and sets its outcome under the lock.
+    void drawJob(Job& job, pcad::SchematicReader& reader);
     /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing
     /// meanwhile the PDFs not yet begun); false when there is none to write.
     bool writeFirst(RunLog& log, bool wait);
