@@ -1,5 +1,7 @@
 #include "sheets/pcad_records.h"
 
+#include <algorithm>
+
 #include "sheets/pcad_string.h"
 
 namespace bom2eskd {
@@ -8,45 +10,93 @@ namespace records {
 
 namespace {
 
-/// Appends an integer as QString::number writes it, without a temporary text.
-void appendNumber(QString& block, int number) {
-    char digits[12];
-    int at = sizeof digits;
-    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
-    do {
-        digits[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0)
-        digits[--at] = '-';
-    block += QLatin1String(digits + at, static_cast<int>(sizeof digits) - at);
-}
+/// The room for a record at the end of a block: the block grows once for the record, whose
+/// characters are then written straight into it; the room left over goes when it ends.
+class RecordRoom {
+  public:
+    RecordRoom(QString& block, int most) : block_(block) {
+        const int start = block.size();
+        block.resize(start + most);
+        at_ = block.data() + start;
+    }
+    ~RecordRoom() { block_.resize(static_cast<int>(at_ - block_.constData())); }
+    RecordRoom(const RecordRoom&) = delete;
+    RecordRoom& operator=(const RecordRoom&) = delete;
+
+    /// The most characters of a number, and more than the literal parts of a record take.
+    static constexpr int kNumberMost = 11;
+    static constexpr int kFixedMost = 64;
+
+    /// Writes ASCII text (a literal).
+    template <int N>
+    void ascii(const char (&text)[N]) {
+        for (int i = 0; i < N - 1; ++i)
+            *at_++ = QLatin1Char(text[i]);
+    }
+    /// Writes an integer as QString::number writes it.
+    void number(int number) {
+        char digits[kNumberMost];
+        int at = sizeof digits;
+        unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
+        do {
+            digits[--at] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (number < 0)
+            digits[--at] = '-';
+        while (at < static_cast<int>(sizeof digits))
+            *at_++ = QLatin1Char(digits[at++]);
+    }
+    /// Writes text as it is.
+    void raw(const QString& text) {
+        std::copy(text.constBegin(), text.constEnd(), at_);
+        at_ += text.size();
+    }
+    /// Writes a string as pcadstring::append() does; returns its number of double quotes.
+    int string(const QString& text) {
+        int quotes = 0;
+        at_ = pcadstring::write(at_, text, quotes);
+        return quotes;
+    }
+
+  private:
+    QString& block_;
+    QChar* at_;
+};
 
 }  // namespace
 
 bool appendText(QString& block, int x, int y, const QString& text, bool large) {
-    // Appended piece by piece: blocks grow by many thousand records.
-    block += QLatin1String("(text (pt ");
-    appendNumber(block, x);
-    block += QLatin1Char(' ');
-    appendNumber(block, y);
-    block += QLatin1String(") ");
-    const bool quotes = pcadstring::append(block, text) > 0;
-    block += large ? QLatin1String(" (textStyleRef \"GostB-18\"))\n")
-                   : QLatin1String(" (textStyleRef \"GostB-12\"))\n");
+    // Written straight into the block: blocks grow by many thousand records.
+    RecordRoom room(block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost +
+                               pcadstring::mostCharacters(text));
+    room.ascii("(text (pt ");
+    room.number(x);
+    room.ascii(" ");
+    room.number(y);
+    room.ascii(") ");
+    const bool quotes = room.string(text) > 0;
+    if (large)
+        room.ascii(" (textStyleRef \"GostB-18\"))\n");
+    else
+        room.ascii(" (textStyleRef \"GostB-12\"))\n");
     return quotes;
 }
 
 void appendLine(QString& block, int x1, double y1, int x2, double y2) {
-    block += QLatin1String("(line (pt ");
-    appendNumber(block, x1);
-    block += QLatin1Char(' ');
-    block += QString::number(y1, 'g', 6);
-    block += QLatin1String(") (pt ");
-    appendNumber(block, x2);
-    block += QLatin1Char(' ');
-    block += QString::number(y2, 'g', 6);
-    block += QLatin1String(") )\n");
+    const QString low = QString::number(y1, 'g', 6);
+    const QString high = QString::number(y2, 'g', 6);
+    RecordRoom room(
+        block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost + low.size() + high.size());
+    room.ascii("(line (pt ");
+    room.number(x1);
+    room.ascii(" ");
+    room.raw(low);
+    room.ascii(") (pt ");
+    room.number(x2);
+    room.ascii(" ");
+    room.raw(high);
+    room.ascii(") )\n");
 }
 
 QString quoteWarning(const QString& text) {

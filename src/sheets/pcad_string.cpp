@@ -4,29 +4,33 @@ namespace bom2eskd {
 
 namespace pcadstring {
 
-int append(QString& out, const QString& text) {
-    out += QLatin1Char('"');
-    int quotes = 0;
-    const QChar* const begin = text.constData();
-    const QChar* const end = begin + text.size();
-    const QChar* run = begin;  // start of the part not yet appended
-    for (const QChar* at = begin; at != end; ++at) {
+QChar* write(QChar* out, const QString& text, int& quotes) {
+    *out++ = QLatin1Char('"');
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    for (; at != end; ++at) {
         const bool quote = *at == QLatin1Char('"');
-        if (!quote && *at != QLatin1Char('\\'))
-            continue;
-        quotes += quote ? 1 : 0;
-        out.append(run, static_cast<int>(at - run));
-        out += QLatin1Char('\\');
-        run = at;  // the character itself follows its backslash
+        if (quote || *at == QLatin1Char('\\')) {
+            quotes += quote ? 1 : 0;
+            *out++ = QLatin1Char('\\');  // the character itself follows its backslash
+        }
+        *out++ = *at;
     }
-    out.append(run, static_cast<int>(end - run));
-    out += QLatin1Char('"');
+    *out++ = QLatin1Char('"');
+    return out;
+}
+
+int append(QString& out, const QString& text) {
+    const int start = out.size();
+    out.resize(start + mostCharacters(text));
+    int quotes = 0;
+    const QChar* const end = write(out.data() + start, text, quotes);
+    out.resize(static_cast<int>(end - out.constData()));
     return quotes;
 }
 
 QString quoted(const QString& text) {
     QString out;
-    out.reserve(text.size() + 2);
     append(out, text);
     return out;
 }
