@@ -46,20 +46,21 @@ void PartsListSheets::buildSheet() {
     while (next_ < elements_.size()) {
         const Element& element = elements_[next_];
         const int rowY = sheet_.y();
-        QString row;
+        // The row goes straight into the block, and out again when it moves to the next sheet.
+        const int rowStart = block.size();
         if (next_ == 0) {
-            writeGroupHeading(row, element);
+            writeGroupHeading(block, element);
         } else if (elements_[next_ - 1] < element) {
             if (!sheet_.roomForNewGroup())
                 break;
-            writeGroupHeading(row, element);
+            writeGroupHeading(block, element);
         }
-        writeRow(row, element);
+        writeRow(block, element);
         if (sheet_.entryMovesOn(sheetEmpty)) {
+            block.truncate(rowStart);
             sheet_.setY(rowY);
             break;
         }
-        block += row;
         sheetEmpty = false;
         ++next_;
     }
@@ -80,12 +81,15 @@ void PartsListSheets::writeRow(QString& row, const Element& element) {
     if (element.refLetters == QLatin1String(kSpecificationOnlyLetters) || element.quantity == 0)
         return;
     QString designators = element.designator();
-    if (element.quantity == 2)
-        designators +=
-            QStringLiteral(", ") + element.refLetters + QString::number(element.refNumber + 1u);
-    else if (element.quantity >= 3)
-        designators += QStringLiteral("- ") + element.refLetters +
-                       QString::number(element.refNumber + element.quantity - 1u);
+    if (element.quantity == 2) {
+        designators += QLatin1String(", ");
+        designators += element.refLetters;
+        designators += QString::number(element.refNumber + 1u);
+    } else if (element.quantity >= 3) {
+        designators += QLatin1String("- ");
+        designators += element.refLetters;
+        designators += QString::number(element.refNumber + element.quantity - 1u);
+    }
     sheet_.text(row, L.columns.designator, designators);
     sheet_.text(row, L.columns.name, element.name);
     sheet_.text(row, L.columns.supplyDocument, element.supplyDocument);
