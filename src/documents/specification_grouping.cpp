@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "documents/purchased_list_order.h"
 #include "model/element_sort.h"
@@ -32,17 +33,26 @@ bool lessGroup(const std::vector<Element>& a, const std::vector<Element>& b) {
 
 std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
     // Gather in document order: each group starts at the first element of its kind and takes
-    // its twins in the order met.
-    std::vector<std::vector<Element>> gathered;
-    std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
-    groupOf.reserve(elements.size());
-    for (const Element& element : elements) {
-        const auto inserted = groupOf.emplace(&element, gathered.size());
-        if (inserted.second)
-            gathered.emplace_back();
-        gathered[inserted.first->second].push_back(element);
+    // its twins in the order met. The groups are found first and then filled, each element
+    // moved into its group once.
+    std::vector<size_t> groupOfElement(elements.size());
+    std::vector<size_t> groupSizes;
+    {
+        std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
+        groupOf.reserve(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const auto inserted = groupOf.emplace(&elements[i], groupSizes.size());
+            if (inserted.second)
+                groupSizes.push_back(0);
+            groupOfElement[i] = inserted.first->second;
+            ++groupSizes[groupOfElement[i]];
+        }
     }
-    groupOf.clear();
+    std::vector<std::vector<Element>> gathered(groupSizes.size());
+    for (size_t g = 0; g < gathered.size(); ++g)
+        gathered[g].reserve(groupSizes[g]);
+    for (size_t i = 0; i < elements.size(); ++i)
+        gathered[groupOfElement[i]].push_back(std::move(elements[i]));
     elements.clear();
     for (std::vector<Element>& group : gathered)
         element_sort::sort(group.begin(), group.end(), lessByRefNumber);
@@ -50,12 +60,12 @@ std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
 
     std::vector<SpecificationGroup> groups;
     groups.reserve(gathered.size());
-    for (const std::vector<Element>& gatheredGroup : gathered) {
+    for (std::vector<Element>& gatheredGroup : gathered) {
         SpecificationGroup group;
-        for (const Element& element : gatheredGroup) {
+        for (Element& element : gatheredGroup) {
             if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
                 group.push_back(DesignatorRun());
-            group.back().push_back(element);
+            group.back().push_back(std::move(element));
         }
         groups.push_back(std::move(group));
     }
