@@ -170,6 +170,17 @@ class SheetFormCopies {
                           : 0;
         if (!hasNumber)
             base_ = markers;
+        // The lines a copy writes one by one: its marker lines and the lines it may change.
+        for (int i = 0; i < original_.size(); ++i) {
+            if (hasMarker_[i] || i == 0 || i == numberLine_ || i == orderLine_)
+                stops_.push_back(i);
+        }
+        for (const QByteArray& line : original_) {
+            lineStarts_.push_back(text_.size());
+            text_ += line;
+            text_ += "\r\n";
+        }
+        lineStarts_.push_back(text_.size());
     }
 
     /// The canvas line after which the copies go, or -1 when there are none.
@@ -177,6 +188,13 @@ class SheetFormCopies {
     int count() const { return copies_; }
     int lineCount() const { return original_.size(); }
     bool hasMarker(int line) const { return hasMarker_[line]; }
+    /// The lines a copy writes one by one, ascending; the others it writes as the form has them.
+    const std::vector<int>& stops() const { return stops_; }
+    /// Appends the form's lines `first` to `end` (excluded) with CR LF.
+    void appendLines(QByteArray& output, int first, int end) const {
+        output.append(text_.constData() + lineStarts_[first],
+                      lineStarts_[end] - lineStarts_[first]);
+    }
 
     /// The changed lines of copy `copy` (from 1) by their lines in the form, the lines the
     /// copy shares with the form left out.
@@ -215,6 +233,10 @@ class SheetFormCopies {
     SheetForm form_;
     QList<QByteArray> original_;
     std::vector<bool> hasMarker_;
+    std::vector<int> stops_;
+    /// The form's lines with CR LF, and where each begins in it.
+    QByteArray text_;
+    std::vector<int> lineStarts_;
     int copies_ = 0;
     int numberLine_ = -1;
     int orderLine_ = -1;
@@ -226,8 +248,12 @@ void appendBlock(QByteArray& output, const QString& block) {
     const QByteArray bytes = windows1251()->fromUnicode(block);
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
+    int lineEnds = 0;
+    for (const char* lf = at; (lf = static_cast<const char*>(std::memchr(lf, '\n', end - lf)));
+         ++lf)
+        ++lineEnds;
     const int from = output.size();
-    output.resize(from + bytes.size() + static_cast<int>(std::count(at, end, '\n')));
+    output.resize(from + bytes.size() + lineEnds);
     char* out = output.data() + from;
     while (at < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
@@ -279,16 +305,20 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets)
             continue;
         for (int copy = 1; copy <= copies.count(); ++copy) {
             const std::vector<std::pair<int, QByteArray>> changed = copies.changedLines(copy);
-            for (int k = 0; k < copies.lineCount(); ++k) {
-                const auto isChanged = [k](const std::pair<int, QByteArray>& c) {
-                    return c.first == k;
+            int from = 0;
+            for (const int stop : copies.stops()) {
+                copies.appendLines(output, from, stop);
+                const auto isChanged = [stop](const std::pair<int, QByteArray>& c) {
+                    return c.first == stop;
                 };
                 const auto at = std::find_if(changed.begin(), changed.end(), isChanged);
                 if (at == changed.end())
-                    place(copies.line(k), copies.hasMarker(k));
+                    place(copies.line(stop), copies.hasMarker(stop));
                 else
                     place(at->second, marker.indexIn(at->second) >= 0);
+                from = stop + 1;
             }
+            copies.appendLines(output, from, copies.lineCount());
         }
     }
     expanded.placed = next;
