@@ -30,9 +30,9 @@ class PartsListSheets {
     /// Builds one sheet from `next_` on, as far as it has room.
     void buildSheet();
     /// Writes the blank separator row and, for known letters, the heading and its underline.
-    void writeGroupHeading(QString& row, const Element& element);
+    void writeGroupHeading(QByteArray& row, const Element& element);
     /// Writes the element's row (and its explanation row); nothing for COMPO or quantity 0.
-    void writeRow(QString& row, const Element& element);
+    void writeRow(QByteArray& row, const Element& element);
 
     const std::vector<Element>& elements_;
     SheetCursor sheet_;
@@ -41,7 +41,7 @@ class PartsListSheets {
 };
 
 void PartsListSheets::buildSheet() {
-    QString block;
+    QByteArray block;
     bool sheetEmpty = true;
     while (next_ < elements_.size()) {
         const Element& element = elements_[next_];
@@ -67,7 +67,7 @@ void PartsListSheets::buildSheet() {
     sheet_.finishSheet(std::move(block));
 }
 
-void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {
+void PartsListSheets::writeGroupHeading(QByteArray& row, const Element& element) {
     if (sheet_.y() != L.rows.firstRowY)
         sheet_.down();
     const DesignatorKind* kind = designatorKind(element.refLetters);
@@ -77,7 +77,7 @@ void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {
     sheet_.down();
 }
 
-void PartsListSheets::writeRow(QString& row, const Element& element) {
+void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
     if (element.refLetters == QLatin1String(kSpecificationOnlyLetters) || element.quantity == 0)
         return;
     QString designators = element.designator();

@@ -78,12 +78,12 @@ class PurchasedListSheets {
     /// The next element to be placed.
     size_t cursor_ = 0;
     /// The records of the sheet being built.
-    QString block_;
+    QByteArray block_;
     EntryTail tail_;
 };
 
 void PurchasedListSheets::buildSheet() {
-    block_ = QString();
+    block_ = QByteArray();
     kindWordMode_ = true;
     bool firstEntry = true;
 

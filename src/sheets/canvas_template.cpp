@@ -2,7 +2,6 @@
 
 #include <QByteArrayMatcher>
 #include <QList>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/cp1251_codec.h"
 #include "base/files.h"
 
 namespace bom2eskd {
@@ -243,9 +241,8 @@ class SheetFormCopies {
     qint64 base_ = 0;
 };
 
-/// Appends a sheet block in Windows-1251 with CR LF line ends.
-void appendBlock(QByteArray& output, const QString& block) {
-    const QByteArray bytes = windows1251()->fromUnicode(block);
+/// Appends a sheet block with CR LF line ends.
+void appendBlock(QByteArray& output, const QByteArray& bytes) {
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
     int lineEnds = 0;
@@ -277,7 +274,7 @@ void appendLine(QByteArray& output, const QByteArray& line) {
 
 }  // namespace
 
-ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets) {
+ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets) {
     const QList<QByteArray> lines = splitLines(canvas);
     const SheetFormCopies copies(lines, sheets.size());
     // Room for the whole output at once (a byte per character and a CR per record or so).
@@ -286,7 +283,7 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets)
         size += line.size() + 2;
     for (int i = 0; i < copies.lineCount(); ++i)
         size += qint64(copies.count()) * (copies.line(i).size() + 2);
-    for (const QString& sheet : sheets)
+    for (const QByteArray& sheet : sheets)
         size += sheet.size() + sheet.size() / 16;
     // One matcher for all lines: thousands of lines when the canvas has grown by many sheets.
     static const QByteArrayMatcher marker{QByteArray(kMarker)};

@@ -1,7 +1,10 @@
 #include "sheets/pcad_records.h"
 
-#include <algorithm>
+#include <QTextCodec>
 
+#include <cstring>
+
+#include "base/cp1251_codec.h"
 #include "sheets/pcad_string.h"
 
 namespace bom2eskd {
@@ -14,7 +17,7 @@ namespace {
 /// characters are then written straight into it; the room left over goes when it ends.
 class RecordRoom {
   public:
-    RecordRoom(QString& block, int most) : block_(block) {
+    RecordRoom(QByteArray& block, int most) : block_(block) {
         const int start = block.size();
         block.resize(start + most);
         at_ = block.data() + start;
@@ -30,8 +33,8 @@ class RecordRoom {
     /// Writes ASCII text (a literal).
     template <int N>
     void ascii(const char (&text)[N]) {
-        for (int i = 0; i < N - 1; ++i)
-            *at_++ = QLatin1Char(text[i]);
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
     }
     /// Writes an integer as QString::number writes it.
     void number(int number) {
@@ -44,38 +47,40 @@ class RecordRoom {
         } while (magnitude != 0);
         if (number < 0)
             digits[--at] = '-';
-        while (at < static_cast<int>(sizeof digits))
-            *at_++ = QLatin1Char(digits[at++]);
+        std::memcpy(at_, digits + at, sizeof digits - at);
+        at_ += sizeof digits - at;
     }
-    /// Writes text as it is.
-    void raw(const QString& text) {
-        std::copy(text.constBegin(), text.constEnd(), at_);
+    /// Writes ASCII text as it is.
+    void raw(const QByteArray& text) {
+        std::memcpy(at_, text.constData(), text.size());
         at_ += text.size();
     }
-    /// Writes a string as pcadstring::append() does; returns its number of double quotes.
-    int string(const QString& text) {
+    /// Writes a string from its Windows-1251 bytes as pcadstring::append() writes it; returns
+    /// its number of double quotes.
+    int string(const QByteArray& encoded) {
         int quotes = 0;
-        at_ = pcadstring::write(at_, text, quotes);
+        at_ = pcadstring::write(at_, encoded, quotes);
         return quotes;
     }
 
   private:
-    QString& block_;
-    QChar* at_;
+    QByteArray& block_;
+    char* at_;
 };
 
 }  // namespace
 
-bool appendText(QString& block, int x, int y, const QString& text, bool large) {
+bool appendText(QByteArray& block, int x, int y, const QString& text, bool large) {
     // Written straight into the block: blocks grow by many thousand records.
+    const QByteArray encoded = windows1251()->fromUnicode(text);
     RecordRoom room(block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost +
-                               pcadstring::mostCharacters(text));
+                               pcadstring::mostBytes(encoded));
     room.ascii("(text (pt ");
     room.number(x);
     room.ascii(" ");
     room.number(y);
     room.ascii(") ");
-    const bool quotes = room.string(text) > 0;
+    const bool quotes = room.string(encoded) > 0;
     if (large)
         room.ascii(" (textStyleRef \"GostB-18\"))\n");
     else
@@ -83,9 +88,9 @@ bool appendText(QString& block, int x, int y, const QString& text, bool large) {
     return quotes;
 }
 
-void appendLine(QString& block, int x1, double y1, int x2, double y2) {
-    const QString low = QString::number(y1, 'g', 6);
-    const QString high = QString::number(y2, 'g', 6);
+void appendLine(QByteArray& block, int x1, double y1, int x2, double y2) {
+    const QByteArray low = QString::number(y1, 'g', 6).toLatin1();
+    const QByteArray high = QString::number(y2, 'g', 6).toLatin1();
     RecordRoom room(
         block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost + low.size() + high.size());
     room.ascii("(line (pt ");

@@ -4,33 +4,43 @@ namespace bom2eskd {
 
 namespace pcadstring {
 
-QChar* write(QChar* out, const QString& text, int& quotes) {
-    *out++ = QLatin1Char('"');
-    const QChar* at = text.constData();
-    const QChar* const end = at + text.size();
-    for (; at != end; ++at) {
+int append(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    int quotes = 0;
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;  // start of the part not yet appended
+    for (const QChar* at = begin; at != end; ++at) {
         const bool quote = *at == QLatin1Char('"');
-        if (quote || *at == QLatin1Char('\\')) {
-            quotes += quote ? 1 : 0;
-            *out++ = QLatin1Char('\\');  // the character itself follows its backslash
-        }
-        *out++ = *at;
+        if (!quote && *at != QLatin1Char('\\'))
+            continue;
+        quotes += quote ? 1 : 0;
+        out.append(run, static_cast<int>(at - run));
+        out += QLatin1Char('\\');
+        run = at;  // the character itself follows its backslash
     }
-    *out++ = QLatin1Char('"');
-    return out;
+    out.append(run, static_cast<int>(end - run));
+    out += QLatin1Char('"');
+    return quotes;
 }
 
-int append(QString& out, const QString& text) {
-    const int start = out.size();
-    out.resize(start + mostCharacters(text));
-    int quotes = 0;
-    const QChar* const end = write(out.data() + start, text, quotes);
-    out.resize(static_cast<int>(end - out.constData()));
-    return quotes;
+char* write(char* out, const QByteArray& encoded, int& quotes) {
+    *out++ = '"';
+    for (const char byte : encoded) {
+        const bool quote = byte == '"';
+        if (quote || byte == '\\') {
+            quotes += quote ? 1 : 0;
+            *out++ = '\\';  // the byte itself follows its backslash
+        }
+        *out++ = byte;
+    }
+    *out++ = '"';
+    return out;
 }
 
 QString quoted(const QString& text) {
     QString out;
+    out.reserve(text.size() + 2);
     append(out, text);
     return out;
 }

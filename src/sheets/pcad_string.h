@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace bom2eskd {
@@ -14,15 +15,16 @@ namespace pcadstring {
 /// confirmed, so callers warn about quotes that came from the input.
 int append(QString& out, const QString& text);
 
-/// The most characters append() writes for `text`: room for every one escaped.
-inline int mostCharacters(const QString& text) {
-    return 2 * text.size() + 2;
+/// The most bytes write() writes for the bytes `encoded`: room for every one escaped.
+inline int mostBytes(const QByteArray& encoded) {
+    return 2 * encoded.size() + 2;
 }
 
-/// Writes `text` as append() appends it to the room at `out`, which holds at least
-/// mostCharacters(text) characters; gives the end of what it wrote, and adds the number of
-/// double quotes in `text` to `quotes`. For writers that make room for a whole record at once.
-QChar* write(QChar* out, const QString& text, int& quotes);
+/// Writes a text as append() writes it, from its Windows-1251 bytes `encoded` (in which a
+/// backslash and a double quote are the bytes of ASCII), to the room at `out` of at least
+/// mostBytes(encoded) bytes. Gives the end of what it wrote and adds the number of double
+/// quotes to `quotes`. For writers that make room for a whole record at once.
+char* write(char* out, const QByteArray& encoded, int& quotes);
 
 /// `text` as a quoted string, as append() writes it.
 QString quoted(const QString& text);

@@ -62,7 +62,7 @@ TEST(CanvasExpansion, CopiesOfTheLastSheetFormAsTheLineByLineExpansionMakesThem)
             QByteArray canvas = canvasWith(c.form);
             if (!lineEndAtEnd)
                 canvas.chop(1);
-            QStringList sheets;
+            QByteArrayList sheets;
             for (int count = 0; count <= 7; ++count) {
                 int expectedPlaced = 0;
                 const QByteArray expected =
@@ -70,8 +70,9 @@ TEST(CanvasExpansion, CopiesOfTheLastSheetFormAsTheLineByLineExpansionMakesThem)
                 const ExpandedCanvas expanded = expandCanvas(canvas, sheets);
                 EXPECT_EQ(expanded.document, expected) << c.name << ", " << count << " sheets";
                 EXPECT_EQ(expanded.placed, expectedPlaced) << c.name << ", " << count << " sheets";
-                sheets << QString::fromUtf8("(text (pt 1 %1) \"Лист\")\n(line)\n").arg(count) +
-                              (count % 2 ? QString() : QStringLiteral("last without LF"));
+                sheets << "(text (pt 1 " + QByteArray::number(count) +
+                              ") \"\xcb\xe8\xf1\xf2\")\n(line)\n" +
+                              (count % 2 ? "" : "last without LF");
             }
         }
     }

@@ -4,6 +4,7 @@
 // as the comparison of the similarity benchmark).
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/cp1251_codec.h"
 #include "base/run_log.h"
 #include "check/similarity.h"
 #include "check/similarity_header.h"
@@ -245,8 +245,9 @@ inline QString lineRecord(int x1, double y1, int x2, double y2) {
 
 /// The canvas expansion line by line: the canvas split into lines, whole copies of its last
 /// sheet form inserted after it (each copy searched line by line for its numbers), then every
-/// line written with CR LF and each sheet block, encoded whole, after its marker line.
-inline QByteArray expandCanvas(const QByteArray& canvas, const QStringList& sheets, int* placed) {
+/// line written with CR LF and each sheet block, its LFs as CR LF, after its marker line.
+inline QByteArray expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets,
+                               int* placed) {
     const QByteArray marker("fieldSetRef");
     QList<QByteArray> lines = canvas.split('\n');
     if (lines.last().isEmpty())
@@ -350,7 +351,7 @@ inline QByteArray expandCanvas(const QByteArray& canvas, const QStringList& shee
     for (const QByteArray& line : lines) {
         output += line + "\r\n";
         if (next < sheets.size() && line.contains(marker)) {
-            QByteArray block = windows1251()->fromUnicode(sheets[next++]);
+            QByteArray block = sheets[next++];
             output += block.replace("\n", "\r\n");
         }
     }
