@@ -22,6 +22,15 @@ class RecordRoom {
         block.resize(start + most);
         at_ = block.data() + start;
     }
+    /// Makes sure of room for `most` more bytes; gives where they go.
+    char* room(int most) {
+        const int used = static_cast<int>(at_ - block_.constData());
+        if (block_.size() - used < most) {
+            block_.resize(used + most);
+            at_ = block_.data() + used;
+        }
+        return at_;
+    }
     ~RecordRoom() { block_.resize(static_cast<int>(at_ - block_.constData())); }
     RecordRoom(const RecordRoom&) = delete;
     RecordRoom& operator=(const RecordRoom&) = delete;
@@ -55,11 +64,20 @@ class RecordRoom {
         std::memcpy(at_, text.constData(), text.size());
         at_ += text.size();
     }
-    /// Writes a string from its Windows-1251 bytes as pcadstring::append() writes it; returns
-    /// its number of double quotes.
-    int string(const QByteArray& encoded) {
+    /// Writes a string in Windows-1251 as pcadstring::append() writes it; returns its number of
+    /// double quotes. Needs room for 2 * text.size() + 2 bytes.
+    int string(const QString& text) {
+        static const uchar* const bytes = windows1251Bytes();
         int quotes = 0;
-        at_ = pcadstring::write(at_, encoded, quotes);
+        if (char* const end = bytes ? pcadstring::write(at_, text, bytes, quotes) : nullptr) {
+            at_ = end;
+            return quotes;
+        }
+        // A character the table leaves to the codec: the codec encodes the text whole.
+        const QByteArray encoded = windows1251()->fromUnicode(text);
+        quotes = 0;
+        // Room for it and the rest of the record.
+        at_ = pcadstring::write(room(pcadstring::mostBytes(encoded) + kFixedMost), encoded, quotes);
         return quotes;
     }
 
@@ -72,15 +90,14 @@ class RecordRoom {
 
 bool appendText(QByteArray& block, int x, int y, const QString& text, bool large) {
     // Written straight into the block: blocks grow by many thousand records.
-    const QByteArray encoded = windows1251()->fromUnicode(text);
-    RecordRoom room(block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost +
-                               pcadstring::mostBytes(encoded));
+    RecordRoom room(block,
+                    RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost + 2 * text.size() + 2);
     room.ascii("(text (pt ");
     room.number(x);
     room.ascii(" ");
     room.number(y);
     room.ascii(") ");
-    const bool quotes = room.string(encoded) > 0;
+    const bool quotes = room.string(text) > 0;
     if (large)
         room.ascii(" (textStyleRef \"GostB-18\"))\n");
     else

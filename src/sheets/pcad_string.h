@@ -26,6 +26,13 @@ inline int mostBytes(const QByteArray& encoded) {
 /// quotes to `quotes`. For writers that make room for a whole record at once.
 char* write(char* out, const QByteArray& encoded, int& quotes);
 
+/// Writes `text` as write() above writes its Windows-1251 bytes, encoding it by the byte
+/// table `bytes` (see windows1251Bytes()) as it goes, to the room at `out` of at least
+/// 2 * text.size() + 2 bytes. Null when a character of `text` has no byte in the table (it must
+/// then be encoded whole by the codec); else the end of what it wrote, its double quotes added
+/// to `quotes`.
+char* write(char* out, const QString& text, const uchar* bytes, int& quotes);
+
 /// `text` as a quoted string, as append() writes it.
 QString quoted(const QString& text);
 
