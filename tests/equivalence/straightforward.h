@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/cp1251_codec.h"
 #include "base/run_log.h"
 #include "check/similarity.h"
 #include "check/similarity_header.h"
+#include "documents/designator_kinds.h"
+#include "documents/purchased_list_order.h"
 #include "documents/specification_grouping.h"
 #include "model/element.h"
 
@@ -241,6 +244,48 @@ inline QString lineRecord(int x1, double y1, int x2, double y2) {
     return QStringLiteral("(line (pt ") + QString::number(x1) + QLatin1Char(' ') +
            QString::number(y1, 'g', 6) + QStringLiteral(") (pt ") + QString::number(x2) +
            QLatin1Char(' ') + QString::number(y2, 'g', 6) + QStringLiteral(") )\n");
+}
+
+/// The plain list of the purchased items, a line joined from its fields.
+inline QByteArray purchasedTextList(const std::vector<Element>& purchased) {
+    QString text;
+    for (const Element& e : purchased) {
+        text += QStringList{e.refLetters,     e.name,          e.explanation,
+                            e.supplyDocument, e.decimalNumber, QString::number(e.quantity)}
+                    .join(QLatin1Char('\t')) +
+                QStringLiteral("\r\n");
+    }
+    return windows1251()->fromUnicode(text);
+}
+
+/// The order list of the purchased items, a line joined from its columns.
+inline QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
+    QStringList header;
+    for (const char* column : {"Наименование", "Обозначение", "Фирма/ТУ", "Код группы",
+                               "Количество", "Примечание", "Цена"})
+        header << QString::fromUtf8(column);
+    QString text = header.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    size_t position = 0;
+    while (position < purchased.size()) {
+        const Element& first = purchased[position];
+        quint32 total = first.quantity;
+        while (position + 1 < purchased.size() &&
+               sameKindOtherBlock(purchased[position], purchased[position + 1])) {
+            ++position;
+            total += purchased[position].quantity;
+        }
+        const DesignatorKind* kindOfFirst = designatorKind(first.refLetters);
+        QString kind = designatorText(kindOfFirst ? kindOfFirst->orderKindWord : nullptr);
+        if (kind.isEmpty())
+            kind = first.refLetters;
+        text += QStringList{kind,      first.name + first.explanation, first.supplyDocument,
+                            QString(), QString::number(total),         QString(),
+                            QString()}
+                    .join(QLatin1Char('\t')) +
+                QStringLiteral("\r\n");
+        ++position;
+    }
+    return windows1251()->fromUnicode(text);
 }
 
 /// The canvas expansion line by line: the canvas split into lines, whole copies of its last
