@@ -93,7 +93,7 @@ void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
     sheet_.text(row, L.columns.designator, designators);
     sheet_.text(row, L.columns.name, element.name);
     sheet_.text(row, L.columns.supplyDocument, element.supplyDocument);
-    sheet_.text(row, L.columns.quantity, QString::number(element.quantity));
+    sheet_.number(row, L.columns.quantity, element.quantity);
     if (!element.explanation.isEmpty()) {
         sheet_.down();
         sheet_.text(row, L.columns.explanation, element.explanation);

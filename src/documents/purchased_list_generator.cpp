@@ -214,7 +214,7 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
             tail_.continues = true;
             return false;
         }
-        writeText(L.columns.total, QString::number(tail_.total));
+        sheet_.number(block_, L.columns.total, tail_.total);
         const int lineY = sheet_.y() + kTotalLineRise;
         SheetCursor::line(block_, L.columns.total - kTotalLineLeft, lineY,
                           L.columns.total + kTotalLineRight, lineY);
@@ -226,9 +226,8 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
 void PurchasedListSheets::writeBlockColumns(const Element& element) {
     if (element.decimalNumber != topDecimalNumber_)
         writeText(L.columns.decimalNumber, element.decimalNumber);
-    const QString quantity = QString::number(element.quantity);
-    writeText(L.columns.quantity, quantity);
-    writeText(L.columns.total, quantity);
+    sheet_.number(block_, L.columns.quantity, element.quantity);
+    sheet_.number(block_, L.columns.total, element.quantity);
 }
 
 void PurchasedListSheets::writeText(int x, const QString& text) {

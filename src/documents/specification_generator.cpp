@@ -290,7 +290,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    text(block, L.columns.position, firstRowY, QString::number(positionNumber_));
+    SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
     text(block, L.columns.name, y0, element.name);
     if (hasExplanation)
         text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
@@ -300,7 +300,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
              element.supplyDocument);
     }
     if (entryState_ != EntryState::ContinueGroup)
-        text(block, L.columns.quantity, firstRowY, QString::number(designatorCount(group)));
+        SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {

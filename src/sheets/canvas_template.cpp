@@ -18,6 +18,12 @@ namespace {
 /// The text that marks the place of a sheet's block in the canvas.
 const char kMarker[] = "fieldSetRef";
 
+/// Whether a line holds the marker (one matcher for the thousands of lines of a run).
+bool hasMarkerText(const QByteArray& line) {
+    static const QByteArrayMatcher marker{QByteArray(kMarker)};
+    return marker.indexIn(line) >= 0;
+}
+
 /// The canvas lines without their line ends.
 QList<QByteArray> splitLines(const QByteArray& content) {
     QList<QByteArray> lines;
@@ -34,7 +40,7 @@ QList<QByteArray> splitLines(const QByteArray& content) {
 int countMarkers(const QList<QByteArray>& lines, int first, int last) {
     int count = 0;
     for (int i = first; i <= last; ++i) {
-        if (lines[i].contains(kMarker))
+        if (hasMarkerText(lines[i]))
             ++count;
     }
     return count;
@@ -64,7 +70,7 @@ struct SheetForm {
 bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     int lastMarker = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains(kMarker))
+        if (hasMarkerText(lines[i]))
             lastMarker = i;
     }
     for (int i = lastMarker; i >= 0 && form.first < 0; --i) {
@@ -119,8 +125,9 @@ NumberPlace findNumber(const QByteArray& line, const QByteArray& key) {
 
 /// The first of the lines that holds `key`, or -1.
 int firstLineWith(const QList<QByteArray>& lines, const QByteArray& key) {
+    const QByteArrayMatcher matcher(key);
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains(key))
+        if (matcher.indexIn(lines[i]) >= 0)
             return i;
     }
     return -1;
@@ -156,7 +163,7 @@ class SheetFormCopies {
         const int markersPerForm = countMarkers(original_, 0, original_.size() - 1);
         copies_ = (sheetCount - markers + markersPerForm - 1) / markersPerForm;
         for (const QByteArray& line : original_)
-            hasMarker_.push_back(line.contains(kMarker));
+            hasMarker_.push_back(hasMarkerText(line));
         numberLine_ = firstLineWith(original_, kSheetNumber);
         orderLine_ = firstLineWith(original_, kSheetOrderNumber);
         const NumberPlace place =
@@ -285,8 +292,6 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& shee
         size += qint64(copies.count()) * (copies.line(i).size() + 2);
     for (const QByteArray& sheet : sheets)
         size += sheet.size() + sheet.size() / 16;
-    // One matcher for all lines: thousands of lines when the canvas has grown by many sheets.
-    static const QByteArrayMatcher marker{QByteArray(kMarker)};
     ExpandedCanvas expanded;
     QByteArray& output = expanded.document;
     output.reserve(static_cast<int>(qMin<qint64>(size, std::numeric_limits<int>::max() / 2)));
@@ -297,7 +302,7 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& shee
             appendBlock(output, sheets[next++]);
     };
     for (int i = 0; i < lines.size(); ++i) {
-        place(lines[i], marker.indexIn(lines[i]) >= 0);
+        place(lines[i], hasMarkerText(lines[i]));
         if (i != copies.after())
             continue;
         for (int copy = 1; copy <= copies.count(); ++copy) {
@@ -312,7 +317,7 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& shee
                 if (at == changed.end())
                     place(copies.line(stop), copies.hasMarker(stop));
                 else
-                    place(at->second, marker.indexIn(at->second) >= 0);
+                    place(at->second, hasMarkerText(at->second));
                 from = stop + 1;
             }
             copies.appendLines(output, from, copies.lineCount());

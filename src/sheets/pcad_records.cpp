@@ -36,7 +36,7 @@ class RecordRoom {
     RecordRoom& operator=(const RecordRoom&) = delete;
 
     /// The most characters of a number, and more than the literal parts of a record take.
-    static constexpr int kNumberMost = 11;
+    static constexpr int kNumberMost = 20;
     static constexpr int kFixedMost = 64;
 
     /// Writes ASCII text (a literal).
@@ -46,10 +46,10 @@ class RecordRoom {
         at_ += N - 1;
     }
     /// Writes an integer as QString::number writes it.
-    void number(int number) {
+    void number(qint64 number) {
         char digits[kNumberMost];
         int at = sizeof digits;
-        unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
+        quint64 magnitude = number < 0 ? 0u - static_cast<quint64>(number) : number;
         do {
             digits[--at] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -103,6 +103,17 @@ bool appendText(QByteArray& block, int x, int y, const QString& text, bool large
     else
         room.ascii(" (textStyleRef \"GostB-12\"))\n");
     return quotes;
+}
+
+void appendNumberText(QByteArray& block, int x, int y, qint64 number) {
+    RecordRoom room(block, RecordRoom::kFixedMost + 3 * RecordRoom::kNumberMost);
+    room.ascii("(text (pt ");
+    room.number(x);
+    room.ascii(" ");
+    room.number(y);
+    room.ascii(") \"");
+    room.number(number);
+    room.ascii("\" (textStyleRef \"GostB-12\"))\n");
 }
 
 void appendLine(QByteArray& block, int x1, double y1, int x2, double y2) {

@@ -14,6 +14,9 @@ namespace records {
 /// quoteWarning()).
 bool appendText(QByteArray& block, int x, int y, const QString& text, bool large = false);
 
+/// Appends a text record of a number, as appendText() writes QString::number(number).
+void appendNumberText(QByteArray& block, int x, int y, qint64 number);
+
 /// Appends a line record; y values print in the shortest form (%g).
 void appendLine(QByteArray& block, int x1, double y1, int x2, double y2);
 

@@ -22,6 +22,10 @@ void SheetCursor::textAt(QByteArray& block, int x, int y, const QString& text, b
         laidOut_.warnings.append(records::quoteWarning(text));
 }
 
+void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
+    records::appendNumberText(block, x, y, number);
+}
+
 void SheetCursor::heading(QByteArray& block, int x, const Heading& heading) {
     text(block, x + heading.indent, QString::fromUtf8(heading.text));
     const double underlineY = y_ - kUnderlineDrop;

@@ -53,6 +53,10 @@ class SheetCursor {
     /// Appends a text record at `x` and the current row (or `y`) to `block`.
     void text(QByteArray& block, int x, const QString& text) { textAt(block, x, y_, text); }
     void textAt(QByteArray& block, int x, int y, const QString& text, bool large = false);
+    /// Appends a text record of a number (as QString::number writes it) at `x` and the current
+    /// row (or `y`).
+    void number(QByteArray& block, int x, qint64 number) { numberAt(block, x, y_, number); }
+    static void numberAt(QByteArray& block, int x, int y, qint64 number);
     /// Appends a heading at column `x` of the current row, and its underline.
     void heading(QByteArray& block, int x, const Heading& heading);
     /// Appends a line record.

@@ -30,6 +30,9 @@ TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
                                  QString::fromUtf8(tails[(x ^ y) & 3]);
             records::appendText(block, x, y, text, (x ^ y) & 1);
             expected += straightforward::textRecord(x, y, text, (x ^ y) & 1);
+            const qint64 number = qint64(x) * y;
+            records::appendNumberText(block, x, y, number);
+            expected += straightforward::textRecord(x, y, QString::number(number), false);
         }
         for (const double y : reals) {
             records::appendLine(block, x, y, ~x, -y);
