@@ -2,6 +2,7 @@
 
 #include <QTextCodec>
 
+#include <cmath>
 #include <cstring>
 
 #include "base/cp1251_codec.h"
@@ -118,7 +119,9 @@ void appendNumberText(QByteArray& block, int x, int y, qint64 number) {
 
 void appendLine(QByteArray& block, int x1, double y1, int x2, double y2) {
     const QByteArray low = QString::number(y1, 'g', 6).toLatin1();
-    const QByteArray high = QString::number(y2, 'g', 6).toLatin1();
+    // Most lines run level: their y is printed once.
+    const bool level = y2 == y1 && std::signbit(y2) == std::signbit(y1);
+    const QByteArray high = level ? low : QString::number(y2, 'g', 6).toLatin1();
     RecordRoom room(
         block, RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost + low.size() + high.size());
     room.ascii("(line (pt ");
