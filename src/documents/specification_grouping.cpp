@@ -1,6 +1,7 @@
 #include "documents/specification_grouping.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -61,11 +62,16 @@ std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
     std::vector<SpecificationGroup> groups;
     groups.reserve(gathered.size());
     for (std::vector<Element>& gatheredGroup : gathered) {
+        // Runs end where a number does not follow the one before by one.
         SpecificationGroup group;
-        for (Element& element : gatheredGroup) {
-            if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
-                group.push_back(DesignatorRun());
-            group.back().push_back(std::move(element));
+        const auto first = std::make_move_iterator(gatheredGroup.begin());
+        size_t runStart = 0;
+        for (size_t i = 1; i <= gatheredGroup.size(); ++i) {
+            if (i == gatheredGroup.size() ||
+                gatheredGroup[i].refNumber != gatheredGroup[i - 1].refNumber + 1) {
+                group.emplace_back(first + runStart, first + i);
+                runStart = i;
+            }
         }
         groups.push_back(std::move(group));
     }
