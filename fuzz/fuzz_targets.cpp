@@ -146,10 +146,10 @@ bool canvasCopy(const QByteArray& input) {
     LaidOutSheets laidOut;
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
-        QString block;
+        QByteArray block;
         records::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
         laidOut.sheets.append(block);
-        blocks.append(windows1251()->fromUnicode(block).replace("\n", "\r\n"));
+        blocks.append(QByteArray(block).replace("\n", "\r\n"));
     }
     const bool written = writeDocument(log, target, laidOut);
 

@@ -67,4 +67,9 @@ QTextCodec* windows1251() {
     return cp1251;
 }
 
+const uchar* windows1251Bytes() {
+    QTextCodec* const codec = windows1251();
+    return codec ? static_cast<Cp1251Codec*>(codec)->bytesOfCharacters() : nullptr;
+}
+
 }  // namespace bom2eskd

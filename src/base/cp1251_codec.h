@@ -14,6 +14,10 @@ class Cp1251Codec : public QTextCodec {
     /// once it is made, as it owns every codec.
     explicit Cp1251Codec(QTextCodec* system);
 
+    /// The byte of every character, or 0 for a character left to the system codec (a text
+    /// with such a character is converted whole by the system codec).
+    const uchar* bytesOfCharacters() const { return fromUnicode_; }
+
     QByteArray name() const override;
     int mibEnum() const override;
 
@@ -34,5 +38,9 @@ class Cp1251Codec : public QTextCodec {
 /// The Windows-1251 codec of the inputs and the documents: the system's codec behind the
 /// table-driven front above, made on first use and the same for the whole process after.
 QTextCodec* windows1251();
+
+/// The byte table of windows1251() (see Cp1251Codec::bytesOfCharacters()), for writers that
+/// encode as they write; null when the system has no Windows-1251 codec.
+const uchar* windows1251Bytes();
 
 }  // namespace bom2eskd

@@ -30,9 +30,9 @@ class PartsListSheets {
     /// Builds one sheet from `next_` on, as far as it has room.
     void buildSheet();
     /// Writes the blank separator row and, for known letters, the heading and its underline.
-    void writeGroupHeading(QString& row, const Element& element);
+    void writeGroupHeading(QByteArray& row, const Element& element);
     /// Writes the element's row (and its explanation row); nothing for COMPO or quantity 0.
-    void writeRow(QString& row, const Element& element);
+    void writeRow(QByteArray& row, const Element& element);
 
     const std::vector<Element>& elements_;
     SheetCursor sheet_;
@@ -41,32 +41,33 @@ class PartsListSheets {
 };
 
 void PartsListSheets::buildSheet() {
-    QString block;
+    QByteArray block;
     bool sheetEmpty = true;
     while (next_ < elements_.size()) {
         const Element& element = elements_[next_];
         const int rowY = sheet_.y();
-        QString row;
+        // The row goes straight into the block, and out again when it moves to the next sheet.
+        const int rowStart = block.size();
         if (next_ == 0) {
-            writeGroupHeading(row, element);
+            writeGroupHeading(block, element);
         } else if (elements_[next_ - 1] < element) {
             if (!sheet_.roomForNewGroup())
                 break;
-            writeGroupHeading(row, element);
+            writeGroupHeading(block, element);
         }
-        writeRow(row, element);
+        writeRow(block, element);
         if (sheet_.entryMovesOn(sheetEmpty)) {
+            block.truncate(rowStart);
             sheet_.setY(rowY);
             break;
         }
-        block += row;
         sheetEmpty = false;
         ++next_;
     }
     sheet_.finishSheet(std::move(block));
 }
 
-void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {
+void PartsListSheets::writeGroupHeading(QByteArray& row, const Element& element) {
     if (sheet_.y() != L.rows.firstRowY)
         sheet_.down();
     const DesignatorKind* kind = designatorKind(element.refLetters);
@@ -76,20 +77,23 @@ void PartsListSheets::writeGroupHeading(QString& row, const Element& element) {
     sheet_.down();
 }
 
-void PartsListSheets::writeRow(QString& row, const Element& element) {
+void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
     if (element.refLetters == QLatin1String(kSpecificationOnlyLetters) || element.quantity == 0)
         return;
     QString designators = element.designator();
-    if (element.quantity == 2)
-        designators +=
-            QStringLiteral(", ") + element.refLetters + QString::number(element.refNumber + 1u);
-    else if (element.quantity >= 3)
-        designators += QStringLiteral("- ") + element.refLetters +
-                       QString::number(element.refNumber + element.quantity - 1u);
+    if (element.quantity == 2) {
+        designators += QLatin1String(", ");
+        designators += element.refLetters;
+        designators += QString::number(element.refNumber + 1u);
+    } else if (element.quantity >= 3) {
+        designators += QLatin1String("- ");
+        designators += element.refLetters;
+        designators += QString::number(element.refNumber + element.quantity - 1u);
+    }
     sheet_.text(row, L.columns.designator, designators);
     sheet_.text(row, L.columns.name, element.name);
     sheet_.text(row, L.columns.supplyDocument, element.supplyDocument);
-    sheet_.text(row, L.columns.quantity, QString::number(element.quantity));
+    sheet_.number(row, L.columns.quantity, element.quantity);
     if (!element.explanation.isEmpty()) {
         sheet_.down();
         sheet_.text(row, L.columns.explanation, element.explanation);

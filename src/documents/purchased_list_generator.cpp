@@ -77,19 +77,20 @@ class PurchasedListSheets {
     bool kindWordMode_ = true;
     /// The next element to be placed.
     size_t cursor_ = 0;
-    /// The records of the entry being built.
-    QString entryText_;
+    /// The records of the sheet being built.
+    QByteArray block_;
     EntryTail tail_;
 };
 
 void PurchasedListSheets::buildSheet() {
-    QString sheet;
-    entryText_.clear();
+    block_ = QByteArray();
     kindWordMode_ = true;
     bool firstEntry = true;
 
     while (cursor_ < purchased_.size()) {
         const size_t entryStart = cursor_;
+        // The entry goes straight into the block, and out again when it moves on whole.
+        const int entryTextStart = block_.size();
         bool complete = true;
         if (tail_.continues) {
             complete = writeContinuation();
@@ -112,18 +113,16 @@ void PurchasedListSheets::buildSheet() {
         }
         if (sheet_.entryMovesOn(firstEntry)) {
             cursor_ = entryStart;  // moves whole, with its heading, to the next sheet
-            entryText_.clear();
+            block_.truncate(entryTextStart);
             break;
         }
-        sheet += entryText_;
-        entryText_.clear();
         if (!complete)
             break;  // goes on at the top of the next sheet
         ++cursor_;
         firstEntry = false;
     }
 
-    sheet_.finishSheet(std::move(sheet));
+    sheet_.finishSheet(std::move(block_));
 }
 
 void PurchasedListSheets::writeGroupHeading() {
@@ -132,7 +131,7 @@ void PurchasedListSheets::writeGroupHeading() {
     const DesignatorKind* kind = designatorKind(purchased_[cursor_].refLetters);
     if (!kind || !kind->purchasedHeading.text)
         return;
-    sheet_.heading(entryText_, L.columns.name, kind->purchasedHeading);
+    sheet_.heading(block_, L.columns.name, kind->purchasedHeading);
     sheet_.down();
 }
 
@@ -215,9 +214,9 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
             tail_.continues = true;
             return false;
         }
-        writeText(L.columns.total, QString::number(tail_.total));
+        sheet_.number(block_, L.columns.total, tail_.total);
         const int lineY = sheet_.y() + kTotalLineRise;
-        SheetCursor::line(entryText_, L.columns.total - kTotalLineLeft, lineY,
+        SheetCursor::line(block_, L.columns.total - kTotalLineLeft, lineY,
                           L.columns.total + kTotalLineRight, lineY);
         sheet_.down(tail_.rowsAfterTotal);
     }
@@ -227,13 +226,12 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
 void PurchasedListSheets::writeBlockColumns(const Element& element) {
     if (element.decimalNumber != topDecimalNumber_)
         writeText(L.columns.decimalNumber, element.decimalNumber);
-    const QString quantity = QString::number(element.quantity);
-    writeText(L.columns.quantity, quantity);
-    writeText(L.columns.total, quantity);
+    sheet_.number(block_, L.columns.quantity, element.quantity);
+    sheet_.number(block_, L.columns.total, element.quantity);
 }
 
 void PurchasedListSheets::writeText(int x, const QString& text) {
-    sheet_.text(entryText_, x, text);
+    sheet_.text(block_, x, text);
 }
 
 }  // namespace

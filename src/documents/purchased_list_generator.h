@@ -64,8 +64,8 @@ class PurchasedListGenerator {
     /// Writes the laid-out sheet file (see writeDocument()).
     bool write(const LaidOutSheets& laidOut);
 
-    /// The record text of every sheet laid out by writeSheet(), in sheet order.
-    const QStringList& sheets() const { return laidOut_.sheets; }
+    /// The record block of every sheet laid out by writeSheet() (Windows-1251), in sheet order.
+    const QByteArrayList& sheets() const { return laidOut_.sheets; }
     /// Where the sheet file and the two text lists go.
     const QString& sheetPath() const { return target_.outputPath; }
     const QString& textListPath() const { return textListPath_; }

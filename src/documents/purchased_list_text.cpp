@@ -30,12 +30,16 @@ QByteArray encode(const QString& text) {
 }  // namespace
 
 QByteArray purchasedTextList(const std::vector<Element>& purchased) {
+    // Appended field by field: the list has a line per item of the project.
     QString text;
     for (const Element& e : purchased) {
-        text += QStringList{e.refLetters,     e.name,          e.explanation,
-                            e.supplyDocument, e.decimalNumber, QString::number(e.quantity)}
-                    .join(QLatin1Char('\t')) +
-                kLineEnd;
+        for (const QString* field :
+             {&e.refLetters, &e.name, &e.explanation, &e.supplyDocument, &e.decimalNumber}) {
+            text += *field;
+            text += QLatin1Char('\t');
+        }
+        text += QString::number(e.quantity);
+        text += kLineEnd;
     }
     return encode(text);
 }
@@ -56,15 +60,22 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
             total += purchased[position].quantity;
         }
         const DesignatorKind* designatorKindOfFirst = designatorKind(first.refLetters);
-        QString kind =
-            designatorText(designatorKindOfFirst ? designatorKindOfFirst->orderKindWord : nullptr);
-        if (kind.isEmpty())
-            kind = first.refLetters;
-        text += QStringList{kind,      first.name + first.explanation, first.supplyDocument,
-                            QString(), QString::number(total),         QString(),
-                            QString()}
-                    .join(QLatin1Char('\t')) +
-                kLineEnd;
+        const char* kind = designatorKindOfFirst ? designatorKindOfFirst->orderKindWord : nullptr;
+        // The columns: kind word (or the letters), name and explanation, supply document, group
+        // code (empty), quantity, note and price (empty).
+        if (kind && *kind)
+            text += QString::fromUtf8(kind);
+        else
+            text += first.refLetters;
+        text += QLatin1Char('\t');
+        text += first.name;
+        text += first.explanation;
+        text += QLatin1Char('\t');
+        text += first.supplyDocument;
+        text += QLatin1String("\t\t");
+        text += QString::number(total);
+        text += QLatin1String("\t\t");
+        text += kLineEnd;
         ++position;
     }
     return encode(text);

@@ -122,18 +122,18 @@ class SpecificationSheets {
     /// Builds one further sheet of the section "Прочие изделия" and adds it.
     void buildSheet();
     /// Writes the entry of the current group, or its continuation, starting at the cursor.
-    void writeEntry(QString& block);
+    void writeEntry(QByteArray& block);
     /// Writes the kind word of the element's kind and moves one row down.
-    void writeKindWord(QString& block, const Element& element);
+    void writeKindWord(QByteArray& block, const Element& element);
     /// Writes the group heading of the element's kind and supply document; two rows down.
-    void writeGroupHeading(QString& block, const Element& element);
+    void writeGroupHeading(QByteArray& block, const Element& element);
 
     /// Places the current group at the top of a sheet (states FirstGroup, NextGroupNewSheet).
-    void startGroupAtTop(QString& block);
+    void startGroupAtTop(QByteArray& block);
     /// Places the group after the current one below the previous entry (state NextGroup).
-    void startNextGroup(QString& block);
+    void startNextGroup(QByteArray& block);
     /// Writes the heading or the kind word of a group that begins a sheet's entries.
-    void prepareFirstRow(QString& block);
+    void prepareFirstRow(QByteArray& block);
     /// Moves to the next group with the next position number, from its first run.
     void advanceGroup();
     /// Ends the sheet before the current group, which then starts the next sheet.
@@ -147,7 +147,7 @@ class SpecificationSheets {
     /// The first element of the run at `currentRun_`.
     const Element& currentElement() const { return groups_[currentGroup_][currentRun_].front(); }
     /// Appends a text record at (x, y).
-    void text(QString& block, int x, int y, const QString& text) {
+    void text(QByteArray& block, int x, int y, const QString& text) {
         sheet_.textAt(block, x, y, text);
     }
 
@@ -163,7 +163,7 @@ class SpecificationSheets {
 };
 
 void SpecificationSheets::writeFirstSheet() {
-    QString block;
+    QByteArray block;
     for (const FirstSheetRecord& record : kFirstSheet) {
         sheet_.down(record.rowsDown);
         if (record.title)
@@ -175,7 +175,7 @@ void SpecificationSheets::writeFirstSheet() {
 }
 
 void SpecificationSheets::buildSheet() {
-    QString block;
+    QByteArray block;
     sheetOpen_ = true;
     if (sheet_.sheetNumber() == 2) {
         sheet_.heading(block, L.columns.sectionTitle, kOtherItems);
@@ -207,7 +207,7 @@ void SpecificationSheets::buildSheet() {
     sheet_.finishSheet(std::move(block));
 }
 
-void SpecificationSheets::startGroupAtTop(QString& block) {
+void SpecificationSheets::startGroupAtTop(QByteArray& block) {
     if (isLastGroup()) {
         // The last entry stands one row lower than the others would.
         headingOpen_ = false;
@@ -220,7 +220,7 @@ void SpecificationSheets::startGroupAtTop(QString& block) {
     finishIfLastGroup();
 }
 
-void SpecificationSheets::startNextGroup(QString& block) {
+void SpecificationSheets::startNextGroup(QByteArray& block) {
     advanceGroup();
     if (!sheet_.roomForNewGroup()) {
         endSheetBeforeGroup();
@@ -245,7 +245,7 @@ void SpecificationSheets::startNextGroup(QString& block) {
     finishIfLastGroup();
 }
 
-void SpecificationSheets::prepareFirstRow(QString& block) {
+void SpecificationSheets::prepareFirstRow(QByteArray& block) {
     if (headsBlock()) {
         headingOpen_ = true;
         writeGroupHeading(block, currentElement());
@@ -281,7 +281,7 @@ bool SpecificationSheets::headsBlock() const {
     return !isLastGroup() && sameHeadingBlock(groups_[currentGroup_], groups_[currentGroup_ + 1]);
 }
 
-void SpecificationSheets::writeEntry(QString& block) {
+void SpecificationSheets::writeEntry(QByteArray& block) {
     const SpecificationGroup& group = groups_[currentGroup_];
     const int y0 = sheet_.y();
     const int rowsLeft = (y0 - sheet_.lowestY()) / L.rows.rowPitch;
@@ -290,7 +290,7 @@ void SpecificationSheets::writeEntry(QString& block) {
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    text(block, L.columns.position, firstRowY, QString::number(positionNumber_));
+    SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
     text(block, L.columns.name, y0, element.name);
     if (hasExplanation)
         text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
@@ -300,7 +300,7 @@ void SpecificationSheets::writeEntry(QString& block) {
              element.supplyDocument);
     }
     if (entryState_ != EntryState::ContinueGroup)
-        text(block, L.columns.quantity, firstRowY, QString::number(designatorCount(group)));
+        SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {
@@ -337,14 +337,14 @@ void SpecificationSheets::writeEntry(QString& block) {
     sheet_.down(rowsAfterEntry(noteRows, hasExplanation, extraRow));
 }
 
-void SpecificationSheets::writeKindWord(QString& block, const Element& element) {
+void SpecificationSheets::writeKindWord(QByteArray& block, const Element& element) {
     const DesignatorKind* kind = designatorKind(element.refLetters);
     if (kind && kind->kindWord)
         text(block, L.columns.name + kind->indent, sheet_.y(), u(kind->kindWord));
     sheet_.down();  // a kind outside the table keeps its row, blank
 }
 
-void SpecificationSheets::writeGroupHeading(QString& block, const Element& element) {
+void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& element) {
     // Letters without a heading word keep the row, with the supply document alone.
     const DesignatorKind* kind = designatorKind(element.refLetters);
     const QString heading = kind && kind->headingWord

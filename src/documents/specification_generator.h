@@ -68,8 +68,8 @@ class SpecificationGenerator {
 
     /// Lays out the sheets of the document (once) and keeps them for sheets().
     void layOutSheets();
-    /// The sheet texts laid out, sheet 1 first.
-    const QStringList& sheets() const { return laidOut_.sheets; }
+    /// The sheet blocks laid out (Windows-1251), sheet 1 first.
+    const QByteArrayList& sheets() const { return laidOut_.sheets; }
     /// Full path of the document written by run().
     const QString& outputPath() const { return target_.outputPath; }
 

@@ -1,7 +1,9 @@
 #include "documents/specification_grouping.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "documents/purchased_list_order.h"
 #include "model/element_sort.h"
@@ -32,17 +34,26 @@ bool lessGroup(const std::vector<Element>& a, const std::vector<Element>& b) {
 
 std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
     // Gather in document order: each group starts at the first element of its kind and takes
-    // its twins in the order met.
-    std::vector<std::vector<Element>> gathered;
-    std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
-    groupOf.reserve(elements.size());
-    for (const Element& element : elements) {
-        const auto inserted = groupOf.emplace(&element, gathered.size());
-        if (inserted.second)
-            gathered.emplace_back();
-        gathered[inserted.first->second].push_back(element);
+    // its twins in the order met. The groups are found first and then filled, each element
+    // moved into its group once.
+    std::vector<size_t> groupOfElement(elements.size());
+    std::vector<size_t> groupSizes;
+    {
+        std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> groupOf;
+        groupOf.reserve(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const auto inserted = groupOf.emplace(&elements[i], groupSizes.size());
+            if (inserted.second)
+                groupSizes.push_back(0);
+            groupOfElement[i] = inserted.first->second;
+            ++groupSizes[groupOfElement[i]];
+        }
     }
-    groupOf.clear();
+    std::vector<std::vector<Element>> gathered(groupSizes.size());
+    for (size_t g = 0; g < gathered.size(); ++g)
+        gathered[g].reserve(groupSizes[g]);
+    for (size_t i = 0; i < elements.size(); ++i)
+        gathered[groupOfElement[i]].push_back(std::move(elements[i]));
     elements.clear();
     for (std::vector<Element>& group : gathered)
         element_sort::sort(group.begin(), group.end(), lessByRefNumber);
@@ -50,12 +61,17 @@ std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
 
     std::vector<SpecificationGroup> groups;
     groups.reserve(gathered.size());
-    for (const std::vector<Element>& gatheredGroup : gathered) {
+    for (std::vector<Element>& gatheredGroup : gathered) {
+        // Runs end where a number does not follow the one before by one.
         SpecificationGroup group;
-        for (const Element& element : gatheredGroup) {
-            if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
-                group.push_back(DesignatorRun());
-            group.back().push_back(element);
+        const auto first = std::make_move_iterator(gatheredGroup.begin());
+        size_t runStart = 0;
+        for (size_t i = 1; i <= gatheredGroup.size(); ++i) {
+            if (i == gatheredGroup.size() ||
+                gatheredGroup[i].refNumber != gatheredGroup[i - 1].refNumber + 1) {
+                group.emplace_back(first + runStart, first + i);
+                runStart = i;
+            }
         }
         groups.push_back(std::move(group));
     }

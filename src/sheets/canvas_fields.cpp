@@ -21,21 +21,25 @@ QByteArray encode(const QString& text) {
 /// The index after the closing quote of the string opened at `open` (a backslash escapes
 /// the byte after it), or the file's size when it is never closed.
 int afterString(const QByteArray& file, int open) {
-    for (int c = open + 1; c < file.size(); ++c) {
-        if (file[c] == '\\')
+    const char* const data = file.constData();
+    const int size = file.size();
+    for (int c = open + 1; c < size; ++c) {
+        if (data[c] == '\\')
             ++c;
-        else if (file[c] == '"')
+        else if (data[c] == '"')
             return c + 1;
     }
-    return file.size();
+    return size;
 }
 
 /// The index after the closing parenthesis of the list opened at `open`, strings not
 /// counting, or -1 when it is never closed.
 int afterList(const QByteArray& file, int open) {
+    const char* const data = file.constData();
+    const int size = file.size();
     int depth = 0;
-    for (int c = open; c < file.size();) {
-        const char ch = file[c];
+    for (int c = open; c < size;) {
+        const char ch = data[c];
         if (ch == '"') {
             c = afterString(file, c);
             continue;
@@ -80,28 +84,32 @@ bool stringAt(const QByteArray& file, int open, QString& value, int& end) {
 /// list that opens at `parent` (or at the top level when `parent` is -1): their openings.
 std::vector<int> childLists(const QByteArray& file, int parent, const QByteArray& keyword) {
     std::vector<int> found;
-    const int end = parent < 0 ? file.size() : afterList(file, parent);
+    const char* const data = file.constData();
+    const int size = file.size();
+    const int length = keyword.size();
+    // Depth 1 is directly inside the parent (or at the top level); inside a parent the walk
+    // ends where the parent's list closes.
     int depth = parent < 0 ? 0 : -1;
-    for (int c = parent < 0 ? 0 : parent; c < end && c < file.size();) {
-        const char ch = file[c];
+    for (int c = parent < 0 ? 0 : parent; c < size;) {
+        const char ch = data[c];
         if (ch == '"') {
             c = afterString(file, c);
             continue;
         }
         if (ch == '(') {
             ++depth;
-            if (depth == 1 && c + 1 + keyword.size() < file.size() &&
-                qstrnicmp(file.constData() + c + 1, keyword.constData(),
-                          static_cast<uint>(keyword.size())) == 0 &&
-                isBlank(file[c + 1 + keyword.size()])) {
+            if (depth == 1 && c + 1 + length < size &&
+                qstrnicmp(data + c + 1, keyword.constData(), static_cast<uint>(length)) == 0 &&
+                isBlank(data[c + 1 + length])) {
                 found.push_back(c);
             }
-        } else if (ch == ')') {
-            --depth;
+        } else if (ch == ')' && --depth < 0 && parent >= 0) {
+            return found;
         }
         ++c;
     }
-    return found;
+    // A parent whose list never closes holds no lists.
+    return parent < 0 ? found : std::vector<int>();
 }
 
 /// The opening of the "(Default)" field set, or -1.

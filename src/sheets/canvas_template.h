@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include <QByteArrayList>
 
 namespace bom2eskd {
 
@@ -15,11 +14,11 @@ struct ExpandedCanvas {
 };
 
 /// The canvas template expansion, pure (bytes in, bytes out): every canvas line as its bytes
-/// with CR LF, and after the k-th line that contains "fieldSetRef" the block of sheet k, in
-/// Windows-1251 with CR LF. When the canvas has fewer marker lines than there are sheets,
-/// copies of its last sheet form (the "(sheet ...)" around the last marker line) are added
-/// after it, each numbered on (its sheetNum, its sheetOrderNum and its name "Sheet<N>").
+/// with CR LF, and after the k-th line that contains "fieldSetRef" the block of sheet k (its
+/// bytes, Windows-1251) with its LFs written as CR LF. When the canvas has fewer marker lines than
+/// there are sheets, copies of its last sheet form (the "(sheet ...)" around the last marker line)
+/// are added after it, each numbered on (its sheetNum, its sheetOrderNum and its name "Sheet<N>").
 /// Per-document values of the canvas (fields of the title block) belong here too.
-ExpandedCanvas expandCanvas(const QByteArray& canvas, const QStringList& sheets);
+ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets);
 
 }  // namespace bom2eskd

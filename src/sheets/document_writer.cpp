@@ -74,7 +74,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     for (const QString& warning : laidOut.warnings)
         log.warning(warning);
     const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;
-    const QStringList& sheets = laidOut.sheets;
+    const QByteArrayList& sheets = laidOut.sheets;
     QByteArray canvas;
     if (!files::readTextFile(platform::canvasFileName(canvasPath), canvas)) {
         log.error(QString::fromUtf8("Не могу открыть \"") + target.canvasName +

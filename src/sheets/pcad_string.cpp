@@ -24,6 +24,37 @@ int append(QString& out, const QString& text) {
     return quotes;
 }
 
+char* write(char* out, const QByteArray& encoded, int& quotes) {
+    *out++ = '"';
+    for (const char byte : encoded) {
+        const bool quote = byte == '"';
+        if (quote || byte == '\\') {
+            quotes += quote ? 1 : 0;
+            *out++ = '\\';  // the byte itself follows its backslash
+        }
+        *out++ = byte;
+    }
+    *out++ = '"';
+    return out;
+}
+
+char* write(char* out, const QString& text, const uchar* bytes, int& quotes) {
+    *out++ = '"';
+    for (const QChar c : text) {
+        const char byte = static_cast<char>(bytes[c.unicode()]);
+        if (byte == 0)
+            return nullptr;
+        const bool quote = byte == '"';
+        if (quote || byte == '\\') {
+            quotes += quote ? 1 : 0;
+            *out++ = '\\';
+        }
+        *out++ = byte;
+    }
+    *out++ = '"';
+    return out;
+}
+
 QString quoted(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);

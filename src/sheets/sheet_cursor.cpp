@@ -17,35 +17,39 @@ SheetCursor::SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlo
                          const TitleBlockTexts& texts)
     : rows_(rows), titleBlock_(titleBlock), texts_(texts), y_(rows.firstRowY) {}
 
-void SheetCursor::textAt(QString& block, int x, int y, const QString& text, bool large) {
+void SheetCursor::textAt(QByteArray& block, int x, int y, const QString& text, bool large) {
     if (records::appendText(block, x, y, text, large))
         laidOut_.warnings.append(records::quoteWarning(text));
 }
 
-void SheetCursor::heading(QString& block, int x, const Heading& heading) {
+void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
+    records::appendNumberText(block, x, y, number);
+}
+
+void SheetCursor::heading(QByteArray& block, int x, const Heading& heading) {
     text(block, x + heading.indent, QString::fromUtf8(heading.text));
     const double underlineY = y_ - kUnderlineDrop;
     records::appendLine(block, x + heading.underlineFrom, underlineY, x + heading.underlineTo,
                         underlineY);
 }
 
-void SheetCursor::line(QString& block, int x1, double y1, int x2, double y2) {
+void SheetCursor::line(QByteArray& block, int x1, double y1, int x2, double y2) {
     records::appendLine(block, x1, y1, x2, y2);
 }
 
-void SheetCursor::stampTitleBlock(QString& block) {
+void SheetCursor::stampTitleBlock(QByteArray& block) {
     textAt(block, titleBlock_.xDesignation, titleBlock_.yDesignation, texts_.designation, true);
     textAt(block, titleBlock_.xSheetNumber, titleBlock_.ySheetNumber,
            QString::number(sheetNumber_));
 }
 
-void SheetCursor::finishSheet(QString block) {
+void SheetCursor::finishSheet(QByteArray block) {
     if (sheetNumber_ > 1 || titleBlock_.onFirstSheet)
         stampTitleBlock(block);
     addSheet(std::move(block));
 }
 
-void SheetCursor::addSheet(const QString& block) {
+void SheetCursor::addSheet(const QByteArray& block) {
     laidOut_.sheets.append(block);
     ++sheetNumber_;
     y_ = rows_.firstRowY;

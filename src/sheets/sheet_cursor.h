@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +11,11 @@
 
 namespace bom2eskd {
 
-/// A document laid out: the record block of every sheet, sheet 1 first, and the run-log
-/// warnings its texts call for, in the order they arose.
+/// A document laid out: the record block of every sheet, sheet 1 first (in Windows-1251, as
+/// the document takes it), and the run-log warnings its texts call for, in the order they
+/// arose.
 struct LaidOutSheets {
-    QStringList sheets;
+    QByteArrayList sheets;
     QStringList warnings;
 };
 
@@ -48,19 +51,23 @@ class SheetCursor {
     bool entryMovesOn(bool firstOnSheet) const { return y_ < lowestY() && !firstOnSheet; }
 
     /// Appends a text record at `x` and the current row (or `y`) to `block`.
-    void text(QString& block, int x, const QString& text) { textAt(block, x, y_, text); }
-    void textAt(QString& block, int x, int y, const QString& text, bool large = false);
+    void text(QByteArray& block, int x, const QString& text) { textAt(block, x, y_, text); }
+    void textAt(QByteArray& block, int x, int y, const QString& text, bool large = false);
+    /// Appends a text record of a number (as QString::number writes it) at `x` and the current
+    /// row (or `y`).
+    void number(QByteArray& block, int x, qint64 number) { numberAt(block, x, y_, number); }
+    static void numberAt(QByteArray& block, int x, int y, qint64 number);
     /// Appends a heading at column `x` of the current row, and its underline.
-    void heading(QString& block, int x, const Heading& heading);
+    void heading(QByteArray& block, int x, const Heading& heading);
     /// Appends a line record.
-    static void line(QString& block, int x1, double y1, int x2, double y2);
+    static void line(QByteArray& block, int x1, double y1, int x2, double y2);
 
     /// Finishes the sheet: stamps its title block (sheet 1 only when the layout says so),
     /// adds it, and starts the next sheet at the first row. Hand the block over with
     /// std::move: a block still shared would be copied whole by the stamp.
-    void finishSheet(QString block);
+    void finishSheet(QByteArray block);
     /// Adds a finished sheet as it is (a fixed sheet without title-block texts).
-    void addSheet(const QString& block);
+    void addSheet(const QByteArray& block);
 
     /// The sheets and warnings so far.
     const LaidOutSheets& laidOut() const { return laidOut_; }
@@ -70,7 +77,7 @@ class SheetCursor {
     /// Stamps the title block of the sheet being finished: the designation and the sheet
     /// number at their places. The one place for a text that goes into every sheet's title
     /// block.
-    void stampTitleBlock(QString& block);
+    void stampTitleBlock(QByteArray& block);
 
     SheetRows rows_;
     TitleBlockPlaces titleBlock_;

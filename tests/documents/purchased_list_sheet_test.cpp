@@ -2,11 +2,13 @@
 #include "documents/purchased_list_order.h"
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "base/cp1251_codec.h"
 #include "purchased_fixture.h"
 #include "test_support.h"
 
@@ -14,7 +16,7 @@ using namespace bom2eskd;
 
 namespace {
 
-/// Orders and lays out the purchased list and returns the sheet texts.
+/// Orders and lays out the purchased list and returns the sheet texts, decoded.
 QStringList layOut(std::vector<Element> expanded) {
     LogCapture log;
     QTemporaryDir dir;
@@ -23,7 +25,10 @@ QStringList layOut(std::vector<Element> expanded) {
                                      files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
-    return generator.sheets();
+    QStringList sheets;
+    for (const QByteArray& sheet : generator.sheets())
+        sheets << windows1251()->toUnicode(sheet);
+    return sheets;
 }
 
 /// Where a text stands: the sheet (from 1) and the row y; {0, 0} when it is nowhere.

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <string>
 #include <vector>
 
+#include "base/cp1251_codec.h"
 #include "documents/specification_generator.h"
 #include "element_builder.h"
 #include "model/bom_document.h"
@@ -58,15 +60,16 @@ inline BomDocument document(const std::vector<Element>& elements) {
     return result;
 }
 
-/// The sheet texts of the specification of the elements, laid out without writing a file.
+/// The sheet texts of the specification of the elements, laid out without writing a file
+/// (decoded).
 inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
     LogCapture log;
     SpecificationGenerator generator(log, files::OutputFolder{QStringLiteral("/nowhere/out"), {}},
                                      QStringLiteral("/nowhere/canvas"), document(elements));
     generator.layOutSheets();
     std::vector<std::string> result;
-    for (const QString& sheet : generator.sheets())
-        result.push_back(sheet.toStdString());
+    for (const QByteArray& sheet : generator.sheets())
+        result.push_back(windows1251()->toUnicode(sheet).toStdString());
     return result;
 }
 

@@ -97,7 +97,7 @@ TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumb
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
-    EXPECT_EQ(generator.sheets().front().toStdString(),
+    EXPECT_EQ(windows1251()->toUnicode(generator.sheets().front()).toStdString(),
               layOut(parts(part().letters("R").name("Р1-12"), {1})).front());
 
     writeCanvas(2);

@@ -1,5 +1,5 @@
-// The product's fast forms of merging, grouping and the similarity check give exactly what the
-// straightforward forms give, on many random lists.
+// The product's fast forms of merging, grouping, the purchased text lists and the similarity
+// check give exactly what the straightforward forms give, on many random lists.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "check/similarity.h"
 #include "check/text_containment.h"
 #include "documents/purchased_list_order.h"
+#include "documents/purchased_list_text.h"
 #include "documents/specification_grouping.h"
 #include "random_elements.h"
 #include "straightforward.h"
@@ -73,6 +74,19 @@ TEST(FastEqualsStraightforward, MergeDuplicates) {
         straightforward::mergeDuplicates(expected);
         mergeDuplicates(list);
         ASSERT_EQ(::describe(list), ::describe(expected)) << "seed " << seed;
+    }
+}
+
+TEST(FastEqualsStraightforward, PurchasedTextLists) {
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        std::vector<Element> list = random.list(random.below(150));
+        sortAsPurchased(list);
+        mergeDuplicates(list);
+        ASSERT_EQ(purchasedTextList(list), straightforward::purchasedTextList(list))
+            << "seed " << seed;
+        ASSERT_EQ(purchasedOrderList(list), straightforward::purchasedOrderList(list))
+            << "seed " << seed;
     }
 }
 

@@ -3,14 +3,21 @@
 // follow the described steps literally and serve as the oracles of the equivalence tests (and
 // as the comparison of the similarity benchmark).
 
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
 
+#include "base/cp1251_codec.h"
 #include "base/run_log.h"
 #include "check/similarity.h"
 #include "check/similarity_header.h"
+#include "documents/designator_kinds.h"
+#include "documents/purchased_list_order.h"
 #include "documents/specification_grouping.h"
 #include "model/element.h"
 
@@ -237,6 +244,164 @@ inline QString lineRecord(int x1, double y1, int x2, double y2) {
     return QStringLiteral("(line (pt ") + QString::number(x1) + QLatin1Char(' ') +
            QString::number(y1, 'g', 6) + QStringLiteral(") (pt ") + QString::number(x2) +
            QLatin1Char(' ') + QString::number(y2, 'g', 6) + QStringLiteral(") )\n");
+}
+
+/// The plain list of the purchased items, a line joined from its fields.
+inline QByteArray purchasedTextList(const std::vector<Element>& purchased) {
+    QString text;
+    for (const Element& e : purchased) {
+        text += QStringList{e.refLetters,     e.name,          e.explanation,
+                            e.supplyDocument, e.decimalNumber, QString::number(e.quantity)}
+                    .join(QLatin1Char('\t')) +
+                QStringLiteral("\r\n");
+    }
+    return windows1251()->fromUnicode(text);
+}
+
+/// The order list of the purchased items, a line joined from its columns.
+inline QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
+    QStringList header;
+    for (const char* column : {"Наименование", "Обозначение", "Фирма/ТУ", "Код группы",
+                               "Количество", "Примечание", "Цена"})
+        header << QString::fromUtf8(column);
+    QString text = header.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    size_t position = 0;
+    while (position < purchased.size()) {
+        const Element& first = purchased[position];
+        quint32 total = first.quantity;
+        while (position + 1 < purchased.size() &&
+               sameKindOtherBlock(purchased[position], purchased[position + 1])) {
+            ++position;
+            total += purchased[position].quantity;
+        }
+        const DesignatorKind* kindOfFirst = designatorKind(first.refLetters);
+        QString kind = designatorText(kindOfFirst ? kindOfFirst->orderKindWord : nullptr);
+        if (kind.isEmpty())
+            kind = first.refLetters;
+        text += QStringList{kind,      first.name + first.explanation, first.supplyDocument,
+                            QString(), QString::number(total),         QString(),
+                            QString()}
+                    .join(QLatin1Char('\t')) +
+                QStringLiteral("\r\n");
+        ++position;
+    }
+    return windows1251()->fromUnicode(text);
+}
+
+/// The canvas expansion line by line: the canvas split into lines, whole copies of its last
+/// sheet form inserted after it (each copy searched line by line for its numbers), then every
+/// line written with CR LF and each sheet block, its LFs as CR LF, after its marker line.
+inline QByteArray expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets,
+                               int* placed) {
+    const QByteArray marker("fieldSetRef");
+    QList<QByteArray> lines = canvas.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    const auto markerCount = [&](const QList<QByteArray>& some) {
+        int count = 0;
+        for (const QByteArray& line : some)
+            count += line.contains(marker) ? 1 : 0;
+        return count;
+    };
+    // The first "(KEY N)" of the lines: its line and the digits' range.
+    const auto findNumber = [](const QList<QByteArray>& some, const QByteArray& key, int& start,
+                               int& end) {
+        for (int i = 0; i < some.size(); ++i) {
+            const int at = some[i].indexOf(key);
+            if (at < 0)
+                continue;
+            start = at + key.size();
+            while (start < some[i].size() && (some[i][start] == ' ' || some[i][start] == '\t'))
+                ++start;
+            end = start;
+            while (end < some[i].size() && some[i][end] >= '0' && some[i][end] <= '9')
+                ++end;
+            return i;
+        }
+        return -1;
+    };
+    const int markers = markerCount(lines);
+    int lastMarker = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(marker))
+            lastMarker = i;
+    }
+    int first = -1, column = -1, last = -1;
+    for (int i = lastMarker; i >= 0 && first < 0; --i) {
+        for (int at = lines[i].indexOf("(sheet"); at >= 0;
+             at = lines[i].indexOf("(sheet", at + 1)) {
+            const int next = at + 6;
+            if (next < lines[i].size() && (lines[i][next] == ' ' || lines[i][next] == '\t')) {
+                first = i;
+                column = at;
+                break;
+            }
+        }
+    }
+    if (first >= 0) {
+        int depth = 0;
+        bool quoted = false;
+        for (int i = first; i < lines.size() && last < 0; ++i) {
+            for (int c = i == first ? column : 0; c < lines[i].size() && last < 0; ++c) {
+                const char ch = lines[i][c];
+                if (quoted && ch == '\\')
+                    ++c;
+                else if (ch == '"')
+                    quoted = !quoted;
+                else if (!quoted && ch == '(')
+                    ++depth;
+                else if (!quoted && ch == ')' && --depth == 0)
+                    last = i;
+            }
+        }
+        if (last < lastMarker)
+            last = -1;
+    }
+    if (markers < sheets.size() && last >= 0) {
+        const QList<QByteArray> original = lines.mid(first, last - first + 1);
+        const int copies =
+            (sheets.size() - markers + markerCount(original) - 1) / markerCount(original);
+        int start = 0, end = 0;
+        const int numberLine = findNumber(original, "(sheetNum", start, end);
+        bool hasNumber = numberLine >= 0 && end > start;
+        qint64 base =
+            hasNumber ? original[numberLine].mid(start, end - start).toLongLong(&hasNumber) : 0;
+        if (!hasNumber)
+            base = markers;
+        int insertAt = last + 1;
+        for (int i = 1; i <= copies; ++i) {
+            QList<QByteArray> copy = original;
+            const QByteArray digits = QByteArray::number(base + i);
+            for (const char* key : {"(sheetNum", "(sheetOrderNum"}) {
+                const int line = findNumber(copy, key, start, end);
+                if (line >= 0)
+                    copy[line].replace(start, end - start, digits);
+            }
+            const int open = copy[0].indexOf('"', column);
+            int close = -1;
+            for (int c = open + 1; open >= 0 && c < copy[0].size() && close < 0; ++c) {
+                if (copy[0][c] == '\\')
+                    ++c;
+                else if (copy[0][c] == '"')
+                    close = c;
+            }
+            if (close >= 0)
+                copy[0].replace(open + 1, close - open - 1, "Sheet" + digits);
+            for (const QByteArray& line : copy)
+                lines.insert(insertAt++, line);
+        }
+    }
+    QByteArray output;
+    int next = 0;
+    for (const QByteArray& line : lines) {
+        output += line + "\r\n";
+        if (next < sheets.size() && line.contains(marker)) {
+            QByteArray block = sheets[next++];
+            output += block.replace("\n", "\r\n");
+        }
+    }
+    *placed = next;
+    return output;
 }
 
 }  // namespace straightforward

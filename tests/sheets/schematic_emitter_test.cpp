@@ -40,9 +40,9 @@ TEST(SchematicRecords, TextRecords) {
         {199, 7, "12", false, "(text (pt 199 7) \"12\" (textStyleRef \"GostB-12\"))\n"},
     };
     for (const TextCase& c : cases) {
-        QString block;
+        QByteArray block;
         EXPECT_FALSE(records::appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large));
-        EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.record;
+        EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.record;
     }
 }
 
@@ -68,9 +68,9 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
         // The sheet machinery gathers the warnings; the document's writer logs them first
         // (here, before the canvas it cannot find).
         SheetCursor sheet(SheetRows{262, 8, 1, 1, 1}, TitleBlockPlaces{0, 0, 0, 0, false}, {});
-        QString block;
+        QByteArray block;
         sheet.text(block, 110, QString::fromUtf8(c.text));
-        EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.text;
+        EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
         LogCapture log;
         const DocumentTarget nowhere{QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
                                      QStringLiteral("/nowhere/doc.sch"), QString(), QString()};
@@ -100,9 +100,9 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
         {1, 0.00001, 2, 38 - 0.3, "(line (pt 1 1e-05) (pt 2 37.7) )\n"},
     };
     for (const LineCase& c : cases) {
-        QString block;
+        QByteArray block;
         records::appendLine(block, c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(block, QString::fromUtf8(c.record)) << c.record;
+        EXPECT_EQ(block, QByteArray(c.record)) << c.record;
     }
 }
 
@@ -117,7 +117,7 @@ DocumentTarget target(const DocumentForm& form, const QString& canvasDir, const 
 }
 
 /// A laid-out document of these sheets, without warnings.
-LaidOutSheets laidOut(const QStringList& sheets) {
+LaidOutSheets laidOut(const QByteArrayList& sheets) {
     return {sheets, {}};
 }
 
@@ -125,7 +125,8 @@ class SchematicEmitterTest : public ::testing::Test {
   protected:
     /// Writes the canvas, writes the sheets with it and returns the output's bytes.
     /// `whole`: whether the document is expected to be written whole.
-    QByteArray copyCanvas(const QByteArray& canvas, const QStringList& sheets, bool whole = true) {
+    QByteArray copyCanvas(const QByteArray& canvas, const QByteArrayList& sheets,
+                          bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
         EXPECT_EQ(writeDocument(log_, target(kPartsListLayout.form, folder_.canvasDir(), output()),
                                 laidOut(sheets)),
@@ -150,10 +151,10 @@ struct CopyCase {
 };
 
 /// Sheet blocks "B1\n", "B2\n", ...
-QStringList blocks(int count) {
-    QStringList result;
+QByteArrayList blocks(int count) {
+    QByteArrayList result;
     for (int i = 1; i <= count; ++i)
-        result << QStringLiteral("B%1\n").arg(i);
+        result << "B" + QByteArray::number(i) + "\n";
     return result;
 }
 
@@ -264,7 +265,7 @@ TEST_F(SchematicEmitterTest, SheetFormWithoutSheetNumberCountsFromTheMarkerLines
 }
 
 TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
-    QString block;
+    QByteArray block;
     records::appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
     records::appendLine(block, 50, 269.7, 77, 269.7);
     const QByteArray expected = "fieldSetRef\r\n(text (pt 52 270) \"" +
@@ -311,8 +312,8 @@ TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
         EXPECT_EQ(QString::fromUtf8(c.form.canvasName), QString::fromUtf8(c.canvasName));
-        EXPECT_FALSE(writeDocument(log, target(c.form, folder_.canvasDir(), output()),
-                                   laidOut({QStringLiteral("B1\n")})));
+        EXPECT_FALSE(
+            writeDocument(log, target(c.form, folder_.canvasDir(), output()), laidOut({"B1\n"})));
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
         EXPECT_TRUE(outFiles().isEmpty());
     }
@@ -327,8 +328,8 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            EXPECT_FALSE(writeDocument(log, target(c.form, folder_.canvasDir(), path),
-                                       laidOut({QStringLiteral("B1\n")})));
+            EXPECT_FALSE(
+                writeDocument(log, target(c.form, folder_.canvasDir(), path), laidOut({"B1\n"})));
             EXPECT_EQ(
                 log.lines(),
                 QStringList({
@@ -350,7 +351,7 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     EXPECT_FALSE(writeDocument(
         log_,
         target(kPartsListLayout.form, folder_.canvasDir(), output(), QStringLiteral("doc.sch")),
-        laidOut({QStringLiteral("B1\n")})));
+        laidOut({"B1\n"})));
 
     EXPECT_EQ(readFile(output()), earlier);
     EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));
