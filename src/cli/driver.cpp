@@ -291,7 +291,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     // The PDFs are drawn on a second thread while the run goes on with the next documents.
     std::unique_ptr<BackgroundPdfs> pdfs;
     if (options.pdf) {
-        pdfs = std::make_unique<BackgroundPdfs>(options.pdfFonts);
+        pdfs = std::make_unique<BackgroundPdfs>();
         options.backgroundPdfs = pdfs.get();
     }
     StagesResult result;
@@ -405,8 +405,6 @@ int runProject(const RunOptions& options) {
     });
     DocumentOptions documents;
     documents.pdf = options.pdf;
-    if (options.pdf)
-        documents.pdfFonts = std::make_shared<sheets::PdfFonts>();
     StageClock clock(options.stageTimes, logFile);
     const StagesResult stages = runStages(log, paths, documents, clock);
     const bool reachedDocuments = stages.reachedDocuments;

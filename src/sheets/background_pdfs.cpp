@@ -34,8 +34,7 @@ struct BackgroundPdfs::Job {
     RunLog::Place place;
 };
 
-BackgroundPdfs::BackgroundPdfs(std::shared_ptr<sheets::PdfFonts> fonts)
-    : fonts_(std::move(fonts)), thread_([this] { draw(); }) {}
+BackgroundPdfs::BackgroundPdfs() : thread_([this] { draw(); }) {}
 
 BackgroundPdfs::~BackgroundPdfs() {
     {
@@ -49,6 +48,14 @@ BackgroundPdfs::~BackgroundPdfs() {
 }
 
 void BackgroundPdfs::draw() {
+    // Reading the fonts takes as long as drawing several PDFs: it is done here, not on the
+    // run's thread (Qt 5.15 reads fonts on any thread).
+    auto fonts = std::make_unique<sheets::PdfFonts>();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        fonts_ = std::move(fonts);
+    }
+    changed_.notify_all();
     for (;;) {
         std::shared_ptr<Job> job;
         {
@@ -112,18 +119,21 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
     const std::shared_ptr<Job> job = queued_.front();
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        // Rather than wait, the run's thread draws what the drawing thread has not begun.
-        while (wait && !job->done && !toDraw_.empty()) {
-            const std::shared_ptr<Job> waiting = toDraw_.front();
-            toDraw_.pop_front();
-            lock.unlock();
-            drawJob(*waiting, ownReader_);
-            lock.lock();
-        }
-        if (wait)
-            changed_.wait(lock, [&job] { return job->done; });
-        else if (!job->done)
+        if (!wait && !job->done)
             return false;
+        while (!job->done) {
+            // Rather than wait, the run's thread draws what the drawing thread has not begun
+            // (once the lettering is read).
+            if (fonts_ && !toDraw_.empty()) {
+                const std::shared_ptr<Job> waiting = toDraw_.front();
+                toDraw_.pop_front();
+                lock.unlock();
+                drawJob(*waiting, ownReader_);
+                lock.lock();
+            } else {
+                changed_.wait(lock);
+            }
+        }
     }
     queued_.pop_front();
     bool written = job->drawn;

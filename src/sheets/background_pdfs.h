@@ -28,8 +28,9 @@ bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
 /// the lines after them behind it).
 class BackgroundPdfs {
   public:
-    /// Draws with the run's lettering; made while the run's PdfContext lives.
-    explicit BackgroundPdfs(std::shared_ptr<sheets::PdfFonts> fonts);
+    /// Made while the run's PdfContext lives. The drawing thread first reads the lettering
+    /// of all the PDFs (the fonts), while the run goes on.
+    BackgroundPdfs();
     /// Waits for the drawing thread; PDFs not yet finished are dropped (their targets stay).
     ~BackgroundPdfs();
     BackgroundPdfs(const BackgroundPdfs&) = delete;
@@ -55,7 +56,8 @@ class BackgroundPdfs {
     /// meanwhile the PDFs not yet begun); false when there is none to write.
     bool writeFirst(RunLog& log, bool wait);
 
-    std::shared_ptr<sheets::PdfFonts> fonts_;
+    /// The lettering, once the drawing thread has read it.
+    std::unique_ptr<sheets::PdfFonts> fonts_;
     /// The drawing thread's reader, and the run thread's for the PDFs it draws itself while it
     /// would wait.
     pcad::SchematicReader reader_;
