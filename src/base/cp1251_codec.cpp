@@ -59,12 +59,25 @@ QByteArray Cp1251Codec::convertFromUnicode(const QChar* in, int length,
     return bytes;
 }
 
-QTextCodec* windows1251() {
-    static QTextCodec* const cp1251 = [] {
+namespace {
+
+Cp1251Codec* tableCodec() {
+    static Cp1251Codec* const cp1251 = [] {
         QTextCodec* system = QTextCodec::codecForName("Windows-1251");
-        return system ? static_cast<QTextCodec*>(new Cp1251Codec(system)) : nullptr;
+        return system ? new Cp1251Codec(system) : nullptr;
     }();
     return cp1251;
+}
+
+}  // namespace
+
+QTextCodec* windows1251() {
+    return tableCodec();
+}
+
+const ushort* windows1251ByteTable() {
+    const Cp1251Codec* codec = tableCodec();
+    return codec ? codec->byteTable() : nullptr;
 }
 
 }  // namespace bom2eskd

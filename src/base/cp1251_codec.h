@@ -17,6 +17,10 @@ class Cp1251Codec : public QTextCodec {
     QByteArray name() const override;
     int mibEnum() const override;
 
+    /// The character of every byte, or 0 for a byte that only the system codec decodes: a text
+    /// whose bytes are all in the table decodes byte by byte through it.
+    const ushort* byteTable() const { return toUnicode_; }
+
   protected:
     QString convertToUnicode(const char* in, int length, ConverterState* state) const override;
     QByteArray convertFromUnicode(const QChar* in, int length,
@@ -34,5 +38,8 @@ class Cp1251Codec : public QTextCodec {
 /// The Windows-1251 codec of the inputs and the documents: the system's codec behind the
 /// table-driven front above, made on first use and the same for the whole process after.
 QTextCodec* windows1251();
+
+/// The byte table of windows1251() (see Cp1251Codec::byteTable()); null without the codec.
+const ushort* windows1251ByteTable();
 
 }  // namespace bom2eskd

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "model/element_sort.h"
+#include "model/text_pool.h"
 
 namespace bom2eskd {
 
@@ -26,18 +27,11 @@ bool lessRank(const RankedPlace& a, const RankedPlace& b) {
 
 /// The stand-ins of the list in list order, ranked by one text member.
 std::vector<RankedPlace> rankedPlaces(const std::vector<Element>& list, QString Element::*member) {
-    QHash<QString, int> idOf;
-    std::vector<QString> distinct;
+    TextNumbers numbers;
     std::vector<RankedPlace> places(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const QString& key = list[i].*member;
-        auto found = idOf.constFind(key);
-        if (found == idOf.constEnd()) {
-            found = idOf.insert(key, static_cast<int>(distinct.size()));
-            distinct.push_back(key);
-        }
-        places[i] = {found.value(), i};
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        places[i] = {numbers.numberOf(list[i].*member), i};
+    const std::vector<QString>& distinct = numbers.texts();
     std::vector<int> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return distinct[a] < distinct[b]; });
@@ -68,13 +62,33 @@ void applyOrder(std::vector<Element>& list, const std::vector<RankedPlace>& plac
     }
 }
 
-/// Elements of one list, keyed by the texts of sameKindSameBlock.
+/// An element of a list with its hash for sameKindSameBlock, as a key.
+struct HashedElement {
+    const Element* element;
+    size_t hash;
+};
 struct SameKindHash {
-    size_t operator()(const Element* element) const { return sameKindSameBlockHash(*element); }
+    size_t operator()(const HashedElement& e) const { return e.hash; }
 };
 struct SameKindEqual {
-    bool operator()(const Element* a, const Element* b) const { return sameKindSameBlock(*a, *b); }
+    bool operator()(const HashedElement& a, const HashedElement& b) const {
+        return sameKindSameBlock(*a.element, *b.element);
+    }
 };
+
+/// Hashes for sameKindSameBlock of every element of the list, made of the numbers of their
+/// names and blocks (equal texts, equal numbers): no text is read twice.
+std::vector<size_t> sameKindHashes(const std::vector<Element>& list) {
+    TextNumbers names;
+    TextNumbers blocks;
+    std::vector<size_t> hashes(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const size_t hash = static_cast<size_t>(names.numberOf(list[i].name));
+        const size_t block = static_cast<size_t>(blocks.numberOf(list[i].decimalNumber));
+        hashes[i] = hash ^ (block + 0x9e3779b9u + (hash << 6) + (hash >> 2));
+    }
+    return hashes;
+}
 
 }  // namespace
 
@@ -104,18 +118,20 @@ void sortGroupsByName(std::vector<Element>& purchased) {
 void mergeDuplicates(std::vector<Element>& purchased) {
     // One pass: the first occurrence of each component of a block moves up to the end of the
     // kept part, and every later one adds its quantity to it.
-    std::unordered_map<const Element*, size_t, SameKindHash, SameKindEqual> firstOf;
+    const std::vector<size_t> hashes = sameKindHashes(purchased);
+    std::unordered_map<HashedElement, size_t, SameKindHash, SameKindEqual> firstOf;
     firstOf.reserve(purchased.size());
     size_t kept = 0;
     for (size_t i = 0; i < purchased.size(); ++i) {
-        const auto found = firstOf.find(&purchased[i]);
+        const auto found = firstOf.find({&purchased[i], hashes[i]});
         if (found != firstOf.end()) {
             purchased[found->second].quantity += purchased[i].quantity;
             continue;
         }
         if (kept != i)
             purchased[kept] = std::move(purchased[i]);
-        firstOf.emplace(&purchased[kept], kept);  // the kept part is never written again
+        // The kept part is never written again.
+        firstOf.emplace(HashedElement{&purchased[kept], hashes[i]}, kept);
         ++kept;
     }
     purchased.erase(purchased.begin() + static_cast<std::ptrdiff_t>(kept), purchased.end());

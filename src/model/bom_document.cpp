@@ -3,12 +3,14 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include <cstring>
 #include <utility>
 
 #include "base/cp1251_codec.h"
 #include "base/encoding_check.h"
 #include "base/files.h"
 #include "base/run_log.h"
+#include "model/text_pool.h"
 
 namespace bom2eskd {
 
@@ -67,8 +69,21 @@ const char* const kExpansionHeader[] = {
     R"x(#########################################################################)x",
 };
 
-/// Reads one report into `document`; false when it cannot be opened.
-bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
+/// The number of LFs in the text (memchr finds them many bytes at a time).
+size_t lineEnds(const QByteArray& text) {
+    size_t count = 0;
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+/// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
+/// opened.
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
     QByteArray content;
     const bool opened = files::readTextFile(entry.bomPath, content);
     log.emptyLine();
@@ -80,11 +95,12 @@ bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
     encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
-    document.elements.reserve(document.elements.size() + static_cast<size_t>(content.count('\n')) +
-                              1);
-    QByteArray bytes;
-    while (reader.next(bytes)) {
-        Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
+    document.elements.reserve(document.elements.size() + lineEnds(content) + 1);
+    const char* bytes = nullptr;
+    int size = 0;
+    while (reader.next(bytes, size)) {
+        Element element =
+            Element::fromReportBytes(bytes, size, entry.decimalNumber, entry.format, log, &texts);
         if (element.status == ElementStatus::Accepted)
             document.elements.push_back(std::move(element));
         else
@@ -103,10 +119,11 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
         log.line(u(helpLine));
     log.emptyLine();
     log.start();
+    TextPool texts;  // the reports share their components' texts
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, document))
+        if (!readReport(log, entry, texts, document))
             return false;
         documents.push_back(std::move(document));
     }
@@ -118,11 +135,15 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
     log.emptyLine();
     log.start();
     for (const BomDocument& document : documents) {
-        const RunLog::Batch batch(log);  // a block's listing is written in one go
-        log.line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
-        for (const Element& element : document.elements)
-            log.line(QStringLiteral("   ") + element.toListText());
-        log.emptyLine();
+        // A block's listing is written in one go: its heading, a line per element and an
+        // empty line, built as one text.
+        QString listing = u("Элементы, входящие в сборку : ") + document.decimalNumber;
+        for (const Element& element : document.elements) {
+            listing += QStringLiteral("\n   ");
+            element.appendListText(listing);
+        }
+        listing += QLatin1Char('\n');
+        log.lines(listing);
     }
     log.end();
     return true;
