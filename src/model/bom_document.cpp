@@ -150,7 +150,7 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
 }
 
 bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
-                  std::vector<Element>& purchased) {
+                  std::vector<ExpandedElement>& purchased) {
     log.emptyLine();
     for (const char* headerLine : kExpansionHeader)
         log.line(u(headerLine));
@@ -181,19 +181,21 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         int chain;
     };
     std::vector<Item> work;
+    work.reserve(documents[0].elements.size());
     for (const Element& element : documents[0].elements)
         work.push_back({&element, element.quantity, -1});
-    std::vector<Item> kept;
     bool whole = true;
 
     // One forward scan: after a replacement everything before the current position is
-    // already ordinary, so continuing there equals restarting from the first element.
+    // already ordinary, so continuing there equals restarting from the first element. The
+    // items kept move to the front of the list as the scan passes them.
+    size_t kept = 0;
     for (size_t i = 0; i < work.size(); ++i) {
         const Item item = work[i];
         const Element& element = *item.element;
         const auto found = blockByNumber.constFind(element.supplyDocument);
         if (found == blockByNumber.constEnd()) {
-            kept.push_back(item);
+            work[kept++] = item;
             continue;
         }
         const int block = found.value();
@@ -205,7 +207,7 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
                       u("\" в сборку \"") + element.decimalNumber +
                       u("\"; содержимое блока не включается;"));
             whole = false;
-            kept.push_back(item);
+            work[kept++] = item;
             continue;
         }
         const quint32 copies = item.quantity;
@@ -222,12 +224,22 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         }
         log.emptyLine();
     }
-    purchased.reserve(purchased.size() + kept.size());
-    for (const Item& item : kept) {
+    purchased.reserve(purchased.size() + kept);
+    for (size_t k = 0; k < kept; ++k)
+        purchased.push_back({work[k].element, work[k].quantity});
+    log.end();
+    return whole;
+}
+
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased) {
+    std::vector<ExpandedElement> expanded;
+    const bool whole = expandBlocks(log, documents, expanded);
+    purchased.reserve(purchased.size() + expanded.size());
+    for (const ExpandedElement& item : expanded) {
         purchased.push_back(*item.element);
         purchased.back().quantity = item.quantity;
     }
-    log.end();
     return whole;
 }
 

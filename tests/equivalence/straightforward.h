@@ -12,7 +12,9 @@
 #include "check/similarity.h"
 #include "check/similarity_header.h"
 #include "documents/specification_grouping.h"
+#include "model/bom_document.h"
 #include "model/element.h"
+#include "model/title_block.h"
 
 using namespace bom2eskd;
 
@@ -237,6 +239,36 @@ inline QString lineRecord(int x1, double y1, int x2, double y2) {
     return QStringLiteral("(line (pt ") + QString::number(x1) + QLatin1Char(' ') +
            QString::number(y1, 'g', 6) + QStringLiteral(") (pt ") + QString::number(x2) +
            QLatin1Char(' ') + QString::number(y2, 'g', 6) + QStringLiteral(") )\n");
+}
+
+/// The title blocks from the project: for each block, the reports searched in project order,
+/// line by line, for the first line that names it.
+inline std::vector<TitleBlockValues> titleBlocksFromProject(
+    const std::vector<BomDocument>& documents) {
+    std::vector<TitleBlockValues> blocks(documents.size());
+    for (size_t b = 0; b < documents.size(); ++b)
+        blocks[b].decimalNumber = documents[b].decimalNumber;
+    for (size_t b = 1; b < documents.size(); ++b) {
+        const QString& number = documents[b].decimalNumber;
+        for (size_t parent = 0; parent < documents.size(); ++parent) {
+            if (parent == b || documents[parent].decimalNumber == number)
+                continue;
+            bool found = false;
+            for (const Element& element : documents[parent].elements) {
+                if (element.supplyDocument == number) {
+                    if (!element.name.isEmpty())
+                        blocks[b].values[QString::fromUtf8("Наименование")] = element.name;
+                    blocks[b].values[QString::fromUtf8("Перв. примен.")] =
+                        documents[parent].decimalNumber;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    return blocks;
 }
 
 }  // namespace straightforward
