@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/cp1251_codec.h"
@@ -81,6 +83,18 @@ size_t lineEnds(const QByteArray& text) {
     return count;
 }
 
+/// At least the size of the lines of a block's listing, so that the listing is built without
+/// growing: per element its texts and room for its numbers, blanks and line end.
+int listingSize(const std::vector<Element>& elements) {
+    constexpr int kRoomPerLine = 40;
+    qint64 size = 0;
+    for (const Element& element : elements) {
+        size += element.refLetters.size() + element.name.size() + element.explanation.size() +
+                element.supplyDocument.size() + kRoomPerLine;
+    }
+    return static_cast<int>(std::min<qint64>(size, std::numeric_limits<int>::max() / 2));
+}
+
 /// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
 /// opened.
 bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
@@ -138,6 +152,7 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
         // A block's listing is written in one go: its heading, a line per element and an
         // empty line, built as one text.
         QString listing = u("Элементы, входящие в сборку : ") + document.decimalNumber;
+        listing.reserve(listing.size() + listingSize(document.elements));
         for (const Element& element : document.elements) {
             listing += QStringLiteral("\n   ");
             element.appendListText(listing);

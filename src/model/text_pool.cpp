@@ -22,30 +22,33 @@ QString TextPool::text(const QChar* first, const QChar* last) {
     if (2 * (used_ + 1) > slots_.size())
         grow();
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = hashOf(first, size) & mask;; slot = (slot + 1) & mask) {
-        QString& held = slots_[slot];
-        if (held.isNull()) {
-            held = QString(first, size);
+    const size_t hash = hashOf(first, size);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.text.isNull()) {
+            slot.text = QString(first, size);
+            slot.hash = hash;
             ++used_;
-            return held;
+            return slot.text;
         }
-        if (held.size() == size &&
-            std::memcmp(held.constData(), first, static_cast<size_t>(size) * sizeof(QChar)) == 0)
-            return held;
+        if (slot.hash == hash && slot.text.size() == size &&
+            std::memcmp(slot.text.constData(), first, static_cast<size_t>(size) * sizeof(QChar)) ==
+                0)
+            return slot.text;
     }
 }
 
 void TextPool::grow() {
-    std::vector<QString> old(slots_.empty() ? 64 : 2 * slots_.size());
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
-    for (QString& held : old) {
-        if (held.isNull())
+    for (Slot& slot : old) {
+        if (slot.text.isNull())
             continue;
-        size_t slot = hashOf(held.constData(), held.size()) & mask;
-        while (!slots_[slot].isNull())
-            slot = (slot + 1) & mask;
-        slots_[slot] = std::move(held);
+        size_t at = slot.hash & mask;
+        while (!slots_[at].text.isNull())
+            at = (at + 1) & mask;
+        slots_[at] = std::move(slot);
     }
 }
 

@@ -20,9 +20,14 @@ class TextPool {
   private:
     void grow();
 
-    /// Open addressing with linear probing; a null text marks a free slot. The size is a power
-    /// of two, at most half used.
-    std::vector<QString> slots_;
+    struct Slot {
+        /// Null: a free slot.
+        QString text;
+        /// The text's hash, compared before the text is read.
+        size_t hash = 0;
+    };
+    /// Open addressing with linear probing. The size is a power of two, at most half used.
+    std::vector<Slot> slots_;
     size_t used_ = 0;
 };
 
