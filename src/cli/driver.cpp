@@ -312,6 +312,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
         applyTitleBlockFile(titleFile, titleBlocks);
     }
+    // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
     complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
