@@ -3,9 +3,7 @@
 #include <QHash>
 #include <QTextCodec>
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "base/cp1251_codec.h"
@@ -83,17 +81,10 @@ size_t lineEnds(const QByteArray& text) {
     return count;
 }
 
-/// At least the size of the lines of a block's listing, so that the listing is built without
-/// growing: per element its texts and room for its numbers, blanks and line end.
-int listingSize(const std::vector<Element>& elements) {
-    constexpr int kRoomPerLine = 40;
-    qint64 size = 0;
-    for (const Element& element : elements) {
-        size += element.refLetters.size() + element.name.size() + element.explanation.size() +
-                element.supplyDocument.size() + kRoomPerLine;
-    }
-    return static_cast<int>(std::min<qint64>(size, std::numeric_limits<int>::max() / 2));
-}
+/// How many characters of a block's listing are gathered before they are written: the
+/// listing goes to the log a piece at a time, in one buffer used again for every piece
+/// (a whole listing at once would take fresh memory of its size, twice, for every block).
+constexpr int kListingPiece = 16384;
 
 /// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
 /// opened.
@@ -148,17 +139,26 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
     log.banner();
     log.emptyLine();
     log.start();
+    QString listing;
+    listing.reserve(2 * kListingPiece);
     for (const BomDocument& document : documents) {
-        // A block's listing is written in one go: its heading, a line per element and an
-        // empty line, built as one text.
-        QString listing = u("Элементы, входящие в сборку : ") + document.decimalNumber;
-        listing.reserve(listing.size() + listingSize(document.elements));
+        // A block's listing: its heading, a line per element and an empty line, written a
+        // piece of whole lines at a time.
+        listing += u("Элементы, входящие в сборку : ");
+        listing += document.decimalNumber;
         for (const Element& element : document.elements) {
-            listing += QStringLiteral("\n   ");
+            if (listing.size() >= kListingPiece) {
+                log.lines(listing);
+                listing.resize(0);  // keeps the buffer
+            } else {
+                listing += QLatin1Char('\n');
+            }
+            listing += QStringLiteral("   ");
             element.appendListText(listing);
         }
         listing += QLatin1Char('\n');
         log.lines(listing);
+        listing.resize(0);
     }
     log.end();
     return true;
