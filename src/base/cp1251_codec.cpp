@@ -59,17 +59,30 @@ QByteArray Cp1251Codec::convertFromUnicode(const QChar* in, int length,
     return bytes;
 }
 
-QTextCodec* windows1251() {
-    static QTextCodec* const cp1251 = [] {
+namespace {
+
+Cp1251Codec* tableCodec() {
+    static Cp1251Codec* const cp1251 = [] {
         QTextCodec* system = QTextCodec::codecForName("Windows-1251");
-        return system ? static_cast<QTextCodec*>(new Cp1251Codec(system)) : nullptr;
+        return system ? new Cp1251Codec(system) : nullptr;
     }();
     return cp1251;
 }
 
-const uchar* windows1251Bytes() {
-    QTextCodec* const codec = windows1251();
-    return codec ? static_cast<Cp1251Codec*>(codec)->bytesOfCharacters() : nullptr;
+}  // namespace
+
+QTextCodec* windows1251() {
+    return tableCodec();
+}
+
+const uchar* windows1251BytesOfCharacters() {
+    const Cp1251Codec* codec = tableCodec();
+    return codec ? codec->bytesOfCharacters() : nullptr;
+}
+
+const ushort* windows1251CharactersOfBytes() {
+    const Cp1251Codec* codec = tableCodec();
+    return codec ? codec->charactersOfBytes() : nullptr;
 }
 
 }  // namespace bom2eskd

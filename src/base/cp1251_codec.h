@@ -21,6 +21,10 @@ class Cp1251Codec : public QTextCodec {
     QByteArray name() const override;
     int mibEnum() const override;
 
+    /// The character of every byte, or 0 for a byte that only the system codec decodes: a text
+    /// whose bytes are all in the table decodes byte by byte through it.
+    const ushort* charactersOfBytes() const { return toUnicode_; }
+
   protected:
     QString convertToUnicode(const char* in, int length, ConverterState* state) const override;
     QByteArray convertFromUnicode(const QChar* in, int length,
@@ -39,8 +43,11 @@ class Cp1251Codec : public QTextCodec {
 /// table-driven front above, made on first use and the same for the whole process after.
 QTextCodec* windows1251();
 
-/// The byte table of windows1251() (see Cp1251Codec::bytesOfCharacters()), for writers that
-/// encode as they write; null when the system has no Windows-1251 codec.
-const uchar* windows1251Bytes();
+/// The tables of windows1251(), null when the system has no Windows-1251 codec: the byte of every
+/// character (see Cp1251Codec::bytesOfCharacters()), for writers that encode as they write, and
+/// the character of every byte (see Cp1251Codec::charactersOfBytes()), for readers that decode
+/// as they read.
+const uchar* windows1251BytesOfCharacters();
+const ushort* windows1251CharactersOfBytes();
 
 }  // namespace bom2eskd

@@ -48,12 +48,22 @@ bool readTextFile(const QString& path, QByteArray& content) {
 }
 
 bool LineReader::next(QByteArray& line) {
+    const char* begin = nullptr;
+    int size = 0;
+    if (!next(begin, size))
+        return false;
+    line = QByteArray(begin, size);
+    return true;
+}
+
+bool LineReader::next(const char*& begin, int& size) {
     if (position_ >= content_.size())
         return false;
-    int end = content_.indexOf('\n', position_);
-    end = end < 0 ? content_.size() : end + 1;
-    line = content_.mid(position_, end - position_);
-    position_ = end;
+    begin = content_.constData() + position_;
+    const char* const last = content_.constData() + content_.size();
+    const char* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', last - begin));
+    size = static_cast<int>((lineEnd ? lineEnd + 1 : last) - begin);
+    position_ += size;
     return true;
 }
 

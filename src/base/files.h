@@ -24,6 +24,8 @@ class LineReader {
     explicit LineReader(const QByteArray& content) : content_(content) {}
     /// Sets `line` to the next line; false at the end.
     bool next(QByteArray& line);
+    /// The same without a copy: `begin` and `size` tell where the next line lies in the content.
+    bool next(const char*& begin, int& size);
 
   private:
     const QByteArray& content_;

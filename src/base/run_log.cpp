@@ -85,6 +85,10 @@ void RunLog::line(const QString& text) {
     write(text);
 }
 
+void RunLog::lines(const QString& text) {
+    write(text);
+}
+
 void RunLog::error(const QString& message) {
     const QString text = QStringLiteral("ERROR: ") + message;
     ++errorCount_;

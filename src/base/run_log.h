@@ -32,6 +32,9 @@ class RunLog {
     /// has failed (its status is no longer Ok), nothing more is written: the log ends where
     /// the failure left it.
     void line(const QString& text);
+    /// Writes several plain lines given as one text, joined by LF, and ends the last: as
+    /// line() for each of them, in one go.
+    void lines(const QString& text);
     /// Writes the error line "ERROR: " + `message`.
     void error(const QString& message);
     /// Writes the warning line "WARNING : " + `message`.

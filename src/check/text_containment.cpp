@@ -2,11 +2,68 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
+#include <vector>
 
 namespace bom2eskd {
 
 namespace {
+
+/// The edges of the keyword tree: (node, code unit) to child node, in one flat table with open
+/// addressing (a probe or two per step of a search, without the nodes of a node-based map).
+class EdgeTable {
+  public:
+    /// The child, or -1.
+    int find(quint64 key) const {
+        if (slots_.empty())
+            return -1;
+        for (size_t at = slotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at].child < 0)
+                return -1;
+            if (slots_[at].key == key)
+                return slots_[at].child;
+        }
+    }
+    /// Adds an edge that is not in the table yet.
+    void add(quint64 key, int child) {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        size_t at = slotOf(key);
+        while (slots_[at].child >= 0)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = {key, child};
+        ++used_;
+    }
+    /// Calls visit(key, child) for every edge.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.child >= 0)
+                visit(slot.key, slot.child);
+        }
+    }
+
+  private:
+    struct Slot {
+        quint64 key = 0;
+        int child = -1;  // -1: a free slot
+    };
+    size_t slotOf(quint64 key) const {
+        // Fibonacci hashing: the high bits of the product spread neighbouring keys apart.
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.child >= 0)
+                add(slot.key, slot.child);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
 
 /// The keyword tree of all texts with failure and output links (Aho-Corasick), over UTF-16
 /// code units.
@@ -27,7 +84,7 @@ class KeywordTree {
                 int next = child(node, c.unicode());
                 if (next < 0) {
                     next = addNode();
-                    children_.emplace(edgeKey(node, c.unicode()), next);
+                    children_.add(edgeKey(node, c.unicode()), next);
                 }
                 node = next;
             }
@@ -63,10 +120,7 @@ class KeywordTree {
         stamp_.push_back(-1);
         return static_cast<int>(text_.size()) - 1;
     }
-    int child(int node, ushort unit) const {
-        const auto found = children_.find(edgeKey(node, unit));
-        return found == children_.end() ? -1 : found->second;
-    }
+    int child(int node, ushort unit) const { return children_.find(edgeKey(node, unit)); }
     int step(int node, ushort unit) const {
         for (;;) {
             const int next = child(node, unit);
@@ -81,9 +135,9 @@ class KeywordTree {
     /// output link the nearest node on the failure chain that ends a text.
     void linkFailures() {
         std::vector<std::vector<std::pair<ushort, int>>> edges(text_.size());
-        for (const auto& edge : children_)
-            edges[edge.first >> 16].push_back(
-                {static_cast<ushort>(edge.first & 0xFFFF), edge.second});
+        children_.forEach([&](quint64 key, int child) {
+            edges[key >> 16].push_back({static_cast<ushort>(key & 0xFFFF), child});
+        });
         std::deque<int> queue;
         for (const auto& edge : edges[0])
             queue.push_back(edge.second);
@@ -100,7 +154,7 @@ class KeywordTree {
         }
     }
 
-    std::unordered_map<quint64, int> children_;
+    EdgeTable children_;
     std::vector<int> failure_;
     std::vector<int> output_;
     std::vector<int> text_;

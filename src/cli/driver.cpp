@@ -319,7 +319,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
         applyTitleBlockFile(titleFile, titleBlocks);
     }
-    std::vector<Element> expanded;
+    // The expanded list points into the documents' elements, which stay unchanged from here on.
+    std::vector<ExpandedElement> expanded;
     complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
     for (size_t i = 0; i < documents.size(); ++i) {
@@ -336,7 +337,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     clock.stageDone("specifications");
     // The one order of the purchased-items list: its sheet, its text lists and the similarity
     // check all take this list.
-    const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
+    const std::vector<Element> purchased = orderPurchasedList(expanded);
+    expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
                                          entries.front().decimalNumber,
                                          documentOptions(options, titleBlocks.front()));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/bom_document.h"
 #include "model/element.h"
 
 namespace bom2eskd {
@@ -19,7 +20,9 @@ void mergeDuplicates(std::vector<Element>& purchased);
 /// The purchased-items list as its sheet, its text lists and the similarity check take it: the
 /// expanded list sorted by designator letters, each run of equal letters by name, and every
 /// repeated component of a block merged into its first occurrence (the steps above, in turn).
-std::vector<Element> orderPurchasedList(std::vector<Element> expanded);
+std::vector<Element> orderPurchasedList(const std::vector<ExpandedElement>& expanded);
+/// The same from a list of elements (each with its own quantity).
+std::vector<Element> orderPurchasedList(const std::vector<Element>& expanded);
 
 /// A hash for sameKindSameBlock: elements that it finds equal hash alike.
 size_t sameKindSameBlockHash(const Element& element);

@@ -3,12 +3,14 @@
 #include <QHash>
 #include <QTextCodec>
 
+#include <cstring>
 #include <utility>
 
 #include "base/cp1251_codec.h"
 #include "base/encoding_check.h"
 #include "base/files.h"
 #include "base/run_log.h"
+#include "model/text_pool.h"
 
 namespace bom2eskd {
 
@@ -67,8 +69,26 @@ const char* const kExpansionHeader[] = {
     R"x(#########################################################################)x",
 };
 
-/// Reads one report into `document`; false when it cannot be opened.
-bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
+/// The number of LFs in the text (memchr finds them many bytes at a time).
+size_t lineEnds(const QByteArray& text) {
+    size_t count = 0;
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+/// How many characters of a block's listing are gathered before they are written: the
+/// listing goes to the log a piece at a time, in one buffer used again for every piece
+/// (a whole listing at once would take fresh memory of its size, twice, for every block).
+constexpr int kListingPiece = 16384;
+
+/// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
+/// opened.
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
     QByteArray content;
     const bool opened = files::readTextFile(entry.bomPath, content);
     log.emptyLine();
@@ -80,11 +100,12 @@ bool readReport(RunLog& log, const ProjectEntry& entry, BomDocument& document) {
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
     encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
-    document.elements.reserve(document.elements.size() + static_cast<size_t>(content.count('\n')) +
-                              1);
-    QByteArray bytes;
-    while (reader.next(bytes)) {
-        Element element(windows1251()->toUnicode(bytes), entry.decimalNumber, entry.format, log);
+    document.elements.reserve(document.elements.size() + lineEnds(content) + 1);
+    const char* bytes = nullptr;
+    int size = 0;
+    while (reader.next(bytes, size)) {
+        Element element =
+            Element::fromReportBytes(bytes, size, entry.decimalNumber, entry.format, log, &texts);
         if (element.status == ElementStatus::Accepted)
             document.elements.push_back(std::move(element));
         else
@@ -103,10 +124,11 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
         log.line(u(helpLine));
     log.emptyLine();
     log.start();
+    TextPool texts;  // the reports share their components' texts
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, document))
+        if (!readReport(log, entry, texts, document))
             return false;
         documents.push_back(std::move(document));
     }
@@ -117,19 +139,33 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
     log.banner();
     log.emptyLine();
     log.start();
+    QString listing;
+    listing.reserve(2 * kListingPiece);
     for (const BomDocument& document : documents) {
-        const RunLog::Batch batch(log);  // a block's listing is written in one go
-        log.line(u("Элементы, входящие в сборку : ") + document.decimalNumber);
-        for (const Element& element : document.elements)
-            log.line(QStringLiteral("   ") + element.toListText());
-        log.emptyLine();
+        // A block's listing: its heading, a line per element and an empty line, written a
+        // piece of whole lines at a time.
+        listing += u("Элементы, входящие в сборку : ");
+        listing += document.decimalNumber;
+        for (const Element& element : document.elements) {
+            if (listing.size() >= kListingPiece) {
+                log.lines(listing);
+                listing.resize(0);  // keeps the buffer
+            } else {
+                listing += QLatin1Char('\n');
+            }
+            listing += QStringLiteral("   ");
+            element.appendListText(listing);
+        }
+        listing += QLatin1Char('\n');
+        log.lines(listing);
+        listing.resize(0);
     }
     log.end();
     return true;
 }
 
 bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
-                  std::vector<Element>& purchased) {
+                  std::vector<ExpandedElement>& purchased) {
     log.emptyLine();
     for (const char* headerLine : kExpansionHeader)
         log.line(u(headerLine));
@@ -160,19 +196,21 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         int chain;
     };
     std::vector<Item> work;
+    work.reserve(documents[0].elements.size());
     for (const Element& element : documents[0].elements)
         work.push_back({&element, element.quantity, -1});
-    std::vector<Item> kept;
     bool whole = true;
 
     // One forward scan: after a replacement everything before the current position is
-    // already ordinary, so continuing there equals restarting from the first element.
+    // already ordinary, so continuing there equals restarting from the first element. The
+    // items kept move to the front of the list as the scan passes them.
+    size_t kept = 0;
     for (size_t i = 0; i < work.size(); ++i) {
         const Item item = work[i];
         const Element& element = *item.element;
         const auto found = blockByNumber.constFind(element.supplyDocument);
         if (found == blockByNumber.constEnd()) {
-            kept.push_back(item);
+            work[kept++] = item;
             continue;
         }
         const int block = found.value();
@@ -184,7 +222,7 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
                       u("\" в сборку \"") + element.decimalNumber +
                       u("\"; содержимое блока не включается;"));
             whole = false;
-            kept.push_back(item);
+            work[kept++] = item;
             continue;
         }
         const quint32 copies = item.quantity;
@@ -201,12 +239,22 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         }
         log.emptyLine();
     }
-    purchased.reserve(purchased.size() + kept.size());
-    for (const Item& item : kept) {
+    purchased.reserve(purchased.size() + kept);
+    for (size_t k = 0; k < kept; ++k)
+        purchased.push_back({work[k].element, work[k].quantity});
+    log.end();
+    return whole;
+}
+
+bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
+                  std::vector<Element>& purchased) {
+    std::vector<ExpandedElement> expanded;
+    const bool whole = expandBlocks(log, documents, expanded);
+    purchased.reserve(purchased.size() + expanded.size());
+    for (const ExpandedElement& item : expanded) {
         purchased.push_back(*item.element);
         purchased.back().quantity = item.quantity;
     }
-    log.end();
     return whole;
 }
 

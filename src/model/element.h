@@ -7,6 +7,7 @@
 namespace bom2eskd {
 
 class RunLog;
+class TextPool;
 
 /// Whether an element takes part in the documents.
 enum class ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
@@ -36,6 +37,11 @@ class Element {
     /// Reads one report line (decoded, possibly ending in LF) of the given format; logs
     /// malformed lines to `log` and sets `status`.
     Element(const QString& line, const QString& blockDecimalNumber, BomFormat format, RunLog& log);
+    /// Reads one report line given as its Windows-1251 bytes, exactly as the constructor reads
+    /// the line decoded by windows1251(); a well-formed line is decoded field by field without
+    /// decoding the whole line first. With a pool, its texts are the pool's shared copies.
+    static Element fromReportBytes(const char* bytes, int size, const QString& blockDecimalNumber,
+                                   BomFormat format, RunLog& log, TextPool* pool = nullptr);
 
     /// Natural order: by refLetters.
     bool operator<(const Element& other) const { return refLetters < other.refLetters; }
@@ -45,6 +51,8 @@ class Element {
     QString toLogText() const;
     /// refLetters and refNumber, TAB, name, explanation, supplyDocument, quantity.
     QString toListText() const;
+    /// Appends toListText() to `text`.
+    void appendListText(QString& text) const;
     /// refLetters followed by refNumber, as the documents print a designator.
     QString designator() const { return refLetters + QString::number(refNumber); }
 };

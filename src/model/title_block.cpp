@@ -1,5 +1,7 @@
 #include "model/title_block.h"
 
+#include <QHash>
+
 #include "base/cp1251_codec.h"
 #include "base/files.h"
 #include "base/run_log.h"
@@ -32,24 +34,29 @@ std::vector<TitleBlockValues> titleBlocksFromProject(const std::vector<BomDocume
     for (size_t b = 0; b < documents.size(); ++b)
         blocks[b].decimalNumber = documents[b].decimalNumber;
     // Blocks 2 to n stand in their parents' reports; the first parent in project order names
-    // them. The top-level block stands in none.
-    for (size_t b = 1; b < documents.size(); ++b) {
-        const QString& number = documents[b].decimalNumber;
-        for (size_t parent = 0; parent < documents.size(); ++parent) {
-            if (parent == b || documents[parent].decimalNumber == number)
+    // them (its first line that names the block), a parent other than the block and of another
+    // number. The top-level block stands in none. One pass over the reports in project order:
+    // the first line met that may name a block is the one.
+    QHash<QString, std::vector<size_t>> blocksByNumber;
+    for (size_t b = 1; b < documents.size(); ++b)
+        blocksByNumber[documents[b].decimalNumber].push_back(b);
+    std::vector<bool> named(documents.size(), false);
+    size_t unnamed = documents.empty() ? 0 : documents.size() - 1;
+    for (size_t parent = 0; parent < documents.size() && unnamed > 0; ++parent) {
+        const QString& parentNumber = documents[parent].decimalNumber;
+        for (const Element& element : documents[parent].elements) {
+            const auto found = blocksByNumber.constFind(element.supplyDocument);
+            if (found == blocksByNumber.constEnd())
                 continue;
-            bool found = false;
-            for (const Element& element : documents[parent].elements) {
-                if (element.supplyDocument == number) {
-                    if (!element.name.isEmpty())
-                        blocks[b].values[u("Наименование")] = element.name;
-                    blocks[b].values[u("Перв. примен.")] = documents[parent].decimalNumber;
-                    found = true;
-                    break;
-                }
+            for (const size_t b : found.value()) {
+                if (named[b] || b == parent || documents[b].decimalNumber == parentNumber)
+                    continue;
+                if (!element.name.isEmpty())
+                    blocks[b].values[u("Наименование")] = element.name;
+                blocks[b].values[u("Перв. примен.")] = parentNumber;
+                named[b] = true;
+                --unnamed;
             }
-            if (found)
-                break;
         }
     }
     return blocks;

@@ -68,7 +68,7 @@ class RecordRoom {
     /// Writes a string in Windows-1251 as pcadstring::append() writes it; returns its number of
     /// double quotes. Needs room for 2 * text.size() + 2 bytes.
     int string(const QString& text) {
-        static const uchar* const bytes = windows1251Bytes();
+        static const uchar* const bytes = windows1251BytesOfCharacters();
         int quotes = 0;
         if (char* const end = bytes ? pcadstring::write(at_, text, bytes, quotes) : nullptr) {
             at_ = end;

@@ -27,7 +27,7 @@ inline int mostBytes(const QByteArray& encoded) {
 char* write(char* out, const QByteArray& encoded, int& quotes);
 
 /// Writes `text` as write() above writes its Windows-1251 bytes, encoding it by the byte
-/// table `bytes` (see windows1251Bytes()) as it goes, to the room at `out` of at least
+/// table `bytes` (see windows1251BytesOfCharacters()) as it goes, to the room at `out` of at least
 /// 2 * text.size() + 2 bytes. Null when a character of `text` has no byte in the table (it must
 /// then be encoded whole by the codec); else the end of what it wrote, its double quotes added
 /// to `quotes`.

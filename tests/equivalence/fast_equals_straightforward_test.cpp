@@ -90,6 +90,19 @@ TEST(FastEqualsStraightforward, PurchasedTextLists) {
     }
 }
 
+TEST(FastEqualsStraightforward, OrderPurchasedList) {
+    // The sorts and the merge taken together, as the run takes them.
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        RandomElements random(seed);
+        const std::vector<Element> list = random.list(random.below(seed % 10 == 0 ? 3000 : 200));
+        std::vector<Element> expected = list;
+        straightforward::sortByLetters(expected);
+        straightforward::sortGroupsByName(expected);
+        straightforward::mergeDuplicates(expected);
+        ASSERT_EQ(::describe(orderPurchasedList(list)), ::describe(expected)) << "seed " << seed;
+    }
+}
+
 TEST(FastEqualsStraightforward, GroupElements) {
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         RandomElements random(seed);

@@ -1,10 +1,15 @@
 // The report reader's one-pass reading of a line gives exactly the element and the log lines
 // of the straightforward reading by whole-text operations, and the element's log and listing
 // texts are those built from whole texts: on a table of awkward lines and on many random ones.
+// Reading a line straight from its Windows-1251 bytes gives the same as decoding it first.
+
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
+#include "base/cp1251_codec.h"
 #include "model/element.h"
+#include "model/text_pool.h"
 #include "random_elements.h"
 #include "straightforward.h"
 #include "test_support.h"
@@ -27,6 +32,41 @@ void expectSameReading(const QString& line) {
         ASSERT_EQ(fastLog.text(), plainLog.text());
         ASSERT_EQ(fast.toLogText(), straightforward::logText(plain));
         ASSERT_EQ(fast.toListText(), straightforward::listText(plain));
+    }
+}
+
+/// Which texts of the element are null (the decoded reading leaves some texts null).
+QString nullTexts(const Element& e) {
+    QString flags;
+    for (const QString* text :
+         {&e.refLetters, &e.name, &e.explanation, &e.supplyDocument, &e.decimalNumber})
+        flags += text->isNull() ? QLatin1Char('n') : QLatin1Char('-');
+    return flags;
+}
+
+/// Reads the bytes straight (with and without a pool of shared texts) and decoded first by the
+/// system codec, in each format, and compares the elements and the logs.
+void expectSameBytesReading(const QByteArray& bytes, TextPool& pool) {
+    QTextCodec* system = QTextCodec::codecForName("Windows-1251");
+    ASSERT_NE(system, nullptr);
+    for (const BomFormat format : {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported}) {
+        SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", bytes \"" +
+                     bytes.toHex().toStdString() + "\"");
+        const QString block = QString::fromUtf8("АБВГ.468000.001");
+        LogCapture plainLog;
+        const Element plain =
+            straightforward::readElement(system->toUnicode(bytes), block, format, plainLog);
+        LogCapture decodedLog;
+        const Element decoded(windows1251()->toUnicode(bytes), block, format, decodedLog);
+        for (TextPool* texts : {static_cast<TextPool*>(nullptr), &pool}) {
+            LogCapture fastLog;
+            const Element fast = Element::fromReportBytes(bytes.constData(), bytes.size(), block,
+                                                          format, fastLog, texts);
+            ASSERT_EQ(describe(fast), describe(plain));
+            ASSERT_EQ(fastLog.text(), plainLog.text());
+            ASSERT_EQ(nullTexts(fast), nullTexts(decoded));
+            ASSERT_EQ(fast.toListText(), straightforward::listText(plain));
+        }
     }
 }
 
@@ -63,8 +103,25 @@ TEST(ReportLine, AwkwardLinesReadAsTheStraightforwardReadingReadsThem) {
         "\"C\"1\"@\"1\"@\"\\x\n\\y\"",
         "   \"C1\"@\"1\"@\"\\x\\y\"   \n",
     };
-    for (const char* line : lines)
+    TextPool pool;
+    for (const char* line : lines) {
         expectSameReading(QString::fromUtf8(line));
+        expectSameBytesReading(windows1251()->fromUnicode(QString::fromUtf8(line)), pool);
+    }
+}
+
+TEST(ReportLine, BytesOutsideTheTableReadAsDecodedFirst) {
+    // Byte 0, a byte that Windows-1251 leaves undefined, and every other byte in a field.
+    TextPool pool;
+    const QByteArray shapes[] = {"\"C1\"@\"2\"@\"\\%1\\x\"\n", "\"C%1\"\t\"2\"\t\"\\a\\b\"",
+                                 "\"%1\"@\"%1\"@\"%1\"", "%1"};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const QByteArray& shape : shapes) {
+            QByteArray line = shape;
+            line.replace("%1", QByteArray(1, static_cast<char>(byte)));
+            expectSameBytesReading(line, pool);
+        }
+    }
 }
 
 TEST(ReportLine, RandomLinesReadAsTheStraightforwardReadingReadsThem) {
@@ -77,15 +134,19 @@ TEST(ReportLine, RandomLinesReadAsTheStraightforwardReadingReadsThem) {
         QStringLiteral(" "),    QStringLiteral("4294967295"), QString::fromUtf8("К10"),
         QString::fromUtf8("±"), QString::fromUtf8("ТУ"),
     };
+    TextPool pool;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
         RandomElements random(seed);
         expectSameReading(random.text(pieces, 24));
+        expectSameBytesReading(windows1251()->fromUnicode(random.text(pieces, 24)), pool);
         // A line of the report's shape whose fields are drawn from the same pieces.
         const QString separator = seed % 2 ? QStringLiteral("\"@\"") : QStringLiteral("\"\t\"");
-        expectSameReading(QLatin1Char('"') + random.text(pieces, 3) + separator +
-                          random.text(pieces, 2) + separator + random.text(pieces, 4) +
-                          QLatin1Char('\\') + random.text(pieces, 4) + QLatin1Char('\\') +
-                          random.text(pieces, 3) + QStringLiteral("\"\n"));
+        const QString line = QLatin1Char('"') + random.text(pieces, 3) + separator +
+                             random.text(pieces, 2) + separator + random.text(pieces, 4) +
+                             QLatin1Char('\\') + random.text(pieces, 4) + QLatin1Char('\\') +
+                             random.text(pieces, 3) + QStringLiteral("\"\n");
+        expectSameReading(line);
+        expectSameBytesReading(windows1251()->fromUnicode(line), pool);
     }
 }
 

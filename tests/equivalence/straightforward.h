@@ -19,7 +19,9 @@
 #include "documents/designator_kinds.h"
 #include "documents/purchased_list_order.h"
 #include "documents/specification_grouping.h"
+#include "model/bom_document.h"
 #include "model/element.h"
+#include "model/title_block.h"
 
 using namespace bom2eskd;
 
@@ -402,6 +404,36 @@ inline QByteArray expandCanvas(const QByteArray& canvas, const QByteArrayList& s
     }
     *placed = next;
     return output;
+}
+
+/// The title blocks from the project: for each block, the reports searched in project order,
+/// line by line, for the first line that names it.
+inline std::vector<TitleBlockValues> titleBlocksFromProject(
+    const std::vector<BomDocument>& documents) {
+    std::vector<TitleBlockValues> blocks(documents.size());
+    for (size_t b = 0; b < documents.size(); ++b)
+        blocks[b].decimalNumber = documents[b].decimalNumber;
+    for (size_t b = 1; b < documents.size(); ++b) {
+        const QString& number = documents[b].decimalNumber;
+        for (size_t parent = 0; parent < documents.size(); ++parent) {
+            if (parent == b || documents[parent].decimalNumber == number)
+                continue;
+            bool found = false;
+            for (const Element& element : documents[parent].elements) {
+                if (element.supplyDocument == number) {
+                    if (!element.name.isEmpty())
+                        blocks[b].values[QString::fromUtf8("Наименование")] = element.name;
+                    blocks[b].values[QString::fromUtf8("Перв. примен.")] =
+                        documents[parent].decimalNumber;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    return blocks;
 }
 
 }  // namespace straightforward
