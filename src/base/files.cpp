@@ -94,29 +94,60 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
+CommitBatch::CommitBatch() : syncer_([this] { syncAdded(); }) {}
+
 CommitBatch::~CommitBatch() {
+    finishSyncing();
     for (const Waiting& file : waiting_)
         QFile::remove(file.temporary);
 }
 
 void CommitBatch::add(const QString& temporary, const QString& target) {
-    waiting_.push_back({temporary, target});
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Waiting file;
+        file.temporary = temporary;
+        file.target = target;
+        waiting_.push_back(file);
+    }
+    changed_.notify_all();
+}
+
+void CommitBatch::syncAdded() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return closing_ || nextToSync_ < waiting_.size(); });
+        if (nextToSync_ == waiting_.size())
+            return;
+        const size_t index = nextToSync_++;
+        const QString temporary = waiting_[index].temporary;
+        lock.unlock();
+        const bool synced = platform::syncFile(temporary);
+        lock.lock();
+        waiting_[index].synced = synced;
+    }
+}
+
+void CommitBatch::finishSyncing() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    if (syncer_.joinable())
+        syncer_.join();
 }
 
 QStringList CommitBatch::commitAll() {
-    // All syncs first: the writing started when each file was closed, so most of it is done.
-    std::vector<bool> synced;
-    synced.reserve(waiting_.size());
-    for (const Waiting& file : waiting_)
-        synced.push_back(platform::syncFile(file.temporary));
+    // The syncs began as the files were added: most are done.
+    finishSyncing();
     QStringList failed;
-    for (size_t i = 0; i < waiting_.size(); ++i) {
-        const Waiting& file = waiting_[i];
+    for (const Waiting& file : waiting_) {
         // The replacement keeps the earlier file's permissions.
         const QFileInfo target(file.target);
-        if (synced[i] && target.exists())
+        if (file.synced && target.exists())
             QFile::setPermissions(file.temporary, target.permissions());
-        if (!synced[i] || !platform::replaceFile(file.temporary, file.target)) {
+        if (!file.synced || !platform::replaceFile(file.temporary, file.target)) {
             QFile::remove(file.temporary);
             failed << file.target;
         }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace bom2eskd {
@@ -55,19 +58,21 @@ struct OutputFolder {
 };
 
 /// Outputs whose last steps are taken together at the end of a run: each was written whole to
-/// its temporary file and closed (the system already writing it to disk), and commitAll() syncs
-/// them all and then renames each over its target, in the order they were written. Until then
-/// every target stays as it was; the disk writes one document while the next is being made.
+/// its temporary file and closed (the system already writing it to disk), and a thread of the
+/// batch syncs each to disk as soon as it is added, while the run goes on; commitAll() waits for
+/// the last syncs and then renames each over its target, in the order they were written. Until
+/// then every target stays as it was.
 class CommitBatch {
   public:
-    CommitBatch() = default;
+    CommitBatch();
     /// Removes the temporary files not committed; their targets stay as they were.
     ~CommitBatch();
     CommitBatch(const CommitBatch&) = delete;
     CommitBatch& operator=(const CommitBatch&) = delete;
 
-    /// Syncs every waiting file to disk, then renames each over its target. Returns the targets
-    /// that were not replaced (a failed sync or rename; their temporary files are removed).
+    /// Waits until every waiting file is synced to disk, then renames each over its target.
+    /// Returns the targets that were not replaced (a failed sync or rename; their temporary files
+    /// are removed).
     QStringList commitAll();
 
   private:
@@ -75,9 +80,21 @@ class CommitBatch {
     struct Waiting {
         QString temporary;
         QString target;
+        bool synced = false;
     };
     void add(const QString& temporary, const QString& target);
+    /// The syncing thread: syncs the files in the order added until the batch is closing.
+    void syncAdded();
+    /// Stops the syncing thread once every file added so far is synced.
+    void finishSyncing();
+
+    /// Guarded by `mutex_` (the syncing thread reads the names and sets `synced`).
     std::vector<Waiting> waiting_;
+    size_t nextToSync_ = 0;
+    bool closing_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread syncer_;
 };
 
 /// An output that replaces its target atomically: written to a temporary file beside it and
