@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,16 +324,31 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     std::vector<ExpandedElement> expanded;
     complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
-    for (size_t i = 0; i < documents.size(); ++i) {
-        PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i],
-                                     documentOptions(options, titleBlocks[i]));
-        complete = generator.run() && complete;
-    }
-    clock.stageDone("parts-lists");
-    for (size_t i = 0; i < documents.size(); ++i) {
-        SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i],
-                                         documentOptions(options, titleBlocks[i]));
-        complete = generator.run() && complete;
+    // The layouts are pure: the next document's sheets are laid out on a second thread while
+    // the run writes the current one (the parts lists of all blocks, then their specifications).
+    const size_t blocks = documents.size();
+    const auto layOutAhead = [&documents, blocks](size_t k) {
+        return std::async(std::launch::async, [&documents, blocks, k] {
+            return k < blocks ? PartsListGenerator::layOut(documents[k])
+                              : SpecificationGenerator::layOut(documents[k - blocks]);
+        });
+    };
+    std::future<LaidOutSheets> next = layOutAhead(0);
+    for (size_t k = 0; k < 2 * blocks; ++k) {
+        const LaidOutSheets laidOut = next.get();
+        if (k + 1 < 2 * blocks)
+            next = layOutAhead(k + 1);
+        const size_t i = k % blocks;
+        const DocumentOptions block = documentOptions(options, titleBlocks[i]);
+        if (k < blocks) {
+            PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            complete = generator.run(laidOut) && complete;
+        } else {
+            SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            complete = generator.run(laidOut) && complete;
+        }
+        if (k + 1 == blocks)
+            clock.stageDone("parts-lists");
     }
     clock.stageDone("specifications");
     // The one order of the purchased-items list: its sheet, its text lists and the similarity

@@ -103,17 +103,30 @@ void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
 
 }  // namespace
 
+namespace {
+
+/// The block's decimal number: that of the first element (of the entry when none).
+QString designationOf(const BomDocument& document) {
+    return document.elements.empty() ? document.decimalNumber
+                                     : document.elements.front().decimalNumber;
+}
+
+}  // namespace
+
 PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
                                        const QString& canvasDir, const BomDocument& document,
                                        const DocumentOptions& options)
     : log_(log),
       document_(document),
-      designation_(document.elements.empty() ? document.decimalNumber
-                                             : document.elements.front().decimalNumber),
+      designation_(designationOf(document)),
       target_(documentTarget(L.form, out, canvasDir, designation_)),
       options_(options) {}
 
 bool PartsListGenerator::run() {
+    return run(layOut(document_));
+}
+
+bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
     const LogSection section(log_, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
@@ -122,7 +135,12 @@ bool PartsListGenerator::run() {
             QString::fromUtf8("\" не содержит элементов, перечень элементов не создаётся"));
         return true;
     }
-    return write(layOut(document_.elements, designation_));
+    return write(laidOut);
+}
+
+LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
+    return document.elements.empty() ? LaidOutSheets()
+                                     : layOut(document.elements, designationOf(document));
 }
 
 LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,

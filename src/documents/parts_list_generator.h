@@ -49,10 +49,14 @@ class PartsListGenerator {
     /// when the document should have been written and was not written whole (a block without
     /// elements gets no parts list by design: true).
     bool run();
+    /// The same with the sheets laid out beforehand by layOut(document) of this block.
+    bool run(const LaidOutSheets& laidOut);
 
     /// The sheets of the parts list of `elements` (not empty) for the block `designation`:
     /// pure, no log, no file.
     static LaidOutSheets layOut(const std::vector<Element>& elements, const QString& designation);
+    /// The sheets of the parts list of a block (none for a block without elements): pure.
+    static LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
     bool write(const LaidOutSheets& laidOut);
 

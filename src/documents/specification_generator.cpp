@@ -371,6 +371,15 @@ bool SpecificationGenerator::run() {
     return write(laidOut_);
 }
 
+bool SpecificationGenerator::run(const LaidOutSheets& laidOut) {
+    const LogSection section(log_, L.form.logTitle);
+    return write(laidOut);
+}
+
+LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
+    return layOut(document.elements, document.decimalNumber);
+}
+
 LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
                                              const QString& designation) {
     return SpecificationSheets(elements, designation).layOut();

@@ -59,10 +59,14 @@ class SpecificationGenerator {
     /// Lays out the sheets and writes the document, with its log section. False when the
     /// document was not written whole.
     bool run();
+    /// The same with the sheets laid out beforehand by layOut(document) of this block.
+    bool run(const LaidOutSheets& laidOut);
 
     /// The sheets of the specification of `elements` for the block `designation`: pure, no
     /// log, no file.
     static LaidOutSheets layOut(std::vector<Element> elements, const QString& designation);
+    /// The sheets of the specification of a block: pure.
+    static LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
     bool write(const LaidOutSheets& laidOut);
 
