@@ -324,6 +324,12 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     std::vector<ExpandedElement> expanded;
     complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
+    // The one order of the purchased-items list (its sheet, its text lists and the similarity
+    // check all take this list) needs nothing the blocks' documents do: it is made on a second
+    // thread while they are written. The expanded list and the documents it points into stay
+    // as they are until then.
+    std::future<std::vector<Element>> ordered =
+        std::async(std::launch::async, [&expanded] { return orderPurchasedList(expanded); });
     // The layouts are pure: the next document's sheets are laid out on a second thread while
     // the run writes the current one (the parts lists of all blocks, then their specifications).
     const size_t blocks = documents.size();
@@ -351,9 +357,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
             clock.stageDone("parts-lists");
     }
     clock.stageDone("specifications");
-    // The one order of the purchased-items list: its sheet, its text lists and the similarity
-    // check all take this list.
-    const std::vector<Element> purchased = orderPurchasedList(expanded);
+    const std::vector<Element> purchased = ordered.get();
     expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
                                          entries.front().decimalNumber,
