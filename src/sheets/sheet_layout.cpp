@@ -89,17 +89,43 @@ double lineWidth(const pcad::Line& line) {
     return line.width > 0 ? line.width : kDefaultLineWidth;
 }
 
+namespace {
+
+/// Whether the ASCII word `part` (of `length` characters) stands in `text` at `at`.
+bool asciiAt(const QString& text, int at, const char* part, int length) {
+    if (at < 0 || at + length > text.size())
+        return false;
+    const QChar* characters = text.constData() + at;
+    for (int i = 0; i < length; ++i) {
+        if (characters[i].unicode() != static_cast<uchar>(part[i]))
+            return false;
+    }
+    return true;
+}
+
+bool startsWith(const QString& text, const char (&part)[6]) {
+    return asciiAt(text, 0, part, 5);
+}
+
+template <int N>
+bool endsWith(const QString& text, const char (&part)[N]) {
+    return asciiAt(text, text.size() - (N - 1), part, N - 1);
+}
+
+}  // namespace
+
 TextPlacement placeText(const pcad::Text& text) {
     const double letters = text.height > 0 ? text.height : kDefaultLetterHeight;
     const QString& j = text.justify;
     TextPlacement placement;
     placement.emSize = letters / Lettering::capHeight;
-    placement.align = j.endsWith(QLatin1String("Center"))  ? TextAlign::Middle
-                      : j.endsWith(QLatin1String("Right")) ? TextAlign::End
-                                                           : TextAlign::Start;
-    placement.baselineDown = j.startsWith(QLatin1String("Upper"))   ? letters
-                             : j.startsWith(QLatin1String("Lower")) ? 0
-                                                                    : letters / 2;
+    // A plain comparison of characters: every text of every sheet is placed.
+    placement.align = endsWith(j, "Center")  ? TextAlign::Middle
+                      : endsWith(j, "Right") ? TextAlign::End
+                                             : TextAlign::Start;
+    placement.baselineDown = startsWith(j, "Upper")   ? letters
+                             : startsWith(j, "Lower") ? 0
+                                                      : letters / 2;
     return placement;
 }
 
