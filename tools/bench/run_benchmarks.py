@@ -65,13 +65,17 @@ def run_once(binary, folder, options=()):
         os.remove(old)
     timing = os.path.join(folder, "time.txt")
     env = dict(os.environ, BOM2ESKD_STAGE_TIMES="1")
-    result = subprocess.run(["/usr/bin/time", "-f", "%e %M %U %S", "-o", timing, binary] +
+    # The wall time from a clock of this script (time(1) gives hundredths of a second only, too
+    # coarse for the small projects); peak memory and processor time from time(1).
+    started = time.perf_counter()
+    result = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", timing, binary] +
                             list(options) + ["../project/synth.do"],
                             cwd=os.path.join(folder, "run"), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    wall = time.perf_counter() - started
     if result.returncode != 0:
         sys.exit("bom2eskd failed (%d) on %s:\n%s" % (result.returncode, folder, result.stderr))
-    wall, peak, user, system = open(timing).read().split()[-4:]
+    peak, user, system = open(timing).read().split()[-3:]
     stages = {}
     log_at_end = {}
     for line in result.stderr.splitlines():
