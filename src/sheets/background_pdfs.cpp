@@ -1,5 +1,6 @@
 #include "sheets/background_pdfs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace bom2eskd {
@@ -63,11 +64,21 @@ void BackgroundPdfs::draw() {
             changed_.wait(lock, [this] { return stopping_ || !toDraw_.empty(); });
             if (stopping_)
                 return;
-            job = toDraw_.front();
-            toDraw_.pop_front();
+            job = takeLargest();
         }
         drawJob(*job, reader_);
     }
+}
+
+std::shared_ptr<BackgroundPdfs::Job> BackgroundPdfs::takeLargest() {
+    auto largest =
+        std::max_element(toDraw_.begin(), toDraw_.end(),
+                         [](const std::shared_ptr<Job>& a, const std::shared_ptr<Job>& b) {
+                             return a->document.size() < b->document.size();
+                         });
+    const std::shared_ptr<Job> job = *largest;
+    toDraw_.erase(largest);
+    return job;
 }
 
 void BackgroundPdfs::drawJob(Job& job, pcad::SchematicReader& reader) {
@@ -125,8 +136,7 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
             // Rather than wait, the run's thread draws what the drawing thread has not begun
             // (once the lettering is read).
             if (fonts_ && !toDraw_.empty()) {
-                const std::shared_ptr<Job> waiting = toDraw_.front();
-                toDraw_.pop_front();
+                const std::shared_ptr<Job> waiting = takeLargest();
                 lock.unlock();
                 drawJob(*waiting, ownReader_);
                 lock.lock();

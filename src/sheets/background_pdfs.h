@@ -50,6 +50,9 @@ class BackgroundPdfs {
     struct Job;
     /// The drawing thread: draws the queued documents one after another.
     void draw();
+    /// Takes the waiting PDF of the largest document (under the lock; one must wait): the two
+    /// threads drawing at the end of a run then finish close together.
+    std::shared_ptr<Job> takeLargest();
     /// Draws one PDF with `reader` (on either thread) and sets its outcome under the lock.
     void drawJob(Job& job, pcad::SchematicReader& reader);
     /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing

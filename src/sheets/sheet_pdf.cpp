@@ -400,10 +400,19 @@ class PdfFile {
         identity.addData(info.title.toUtf8());
         identity.addData(info.creator.toUtf8());
         const QByteArray id = identity.result().toHex();
+        // Formatted by hand: QDateTime::toString() goes through the system locale, which Qt 5
+        // does not set up safely on two threads at once (a PDF drawn beside the run once got
+        // an empty date).
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QByteArray date = now.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
-        const QString isoDate =
-            now.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + QLatin1Char('Z');
+        const QDate day = now.date();
+        const QTime clock = now.time();
+        char stamp[40];
+        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", day.year(), day.month(),
+                      day.day(), clock.hour(), clock.minute(), clock.second());
+        const QByteArray date(stamp);
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(),
+                      day.month(), day.day(), clock.hour(), clock.minute(), clock.second());
+        const QString isoDate = QString::fromLatin1(stamp);
         const int infoObject = newObject();
         beginObject(infoObject);
         out_ += "<< /Title " + textString(info.title) + " /Creator " + textString(info.creator) +

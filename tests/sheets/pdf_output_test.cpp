@@ -156,11 +156,17 @@ TEST_F(PdfRun, EveryDocumentGetsAPdfBesideItAndTheRunLogSaysSo) {
     // Each draws its texts in osifont, embedded as a subset (name tagged "ABCDEF+"), also
     // where poppler cannot look: on Windows.
     const QRegularExpression osifont(QStringLiteral("/BaseFont /([A-Z]{6}\\+)?osifont\\b"));
+    // And each has its creation time, in the document information and in the metadata (PDFs
+    // are drawn on two threads: a date once came out empty there).
+    const QRegularExpression dated(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)"));
+    const QRegularExpression metadataDated(
+        QStringLiteral("xmp:CreateDate=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\""));
     for (const QString& name : pdfs) {
         const QByteArray bytes = readFile(out() + QLatin1Char('/') + name);
         const QString pdf = QString::fromLatin1(bytes.constData(), bytes.size());
         EXPECT_TRUE(pdf.contains(osifont) && pdf.contains(QStringLiteral("/FontFile2")))
             << name.toStdString();
+        EXPECT_TRUE(pdf.contains(dated) && pdf.contains(metadataDated)) << name.toStdString();
     }
 
     // The documents and lists are the reviewed ones of a run without --pdf, byte for byte.
