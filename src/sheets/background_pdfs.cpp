@@ -22,6 +22,21 @@ bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
                  : sheets::writePdf(schematic, info, pdf, error);
 }
 
+bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QByteArray& pdf,
+               const QString& path) {
+    bool written = drawn;
+    if (written) {
+        output.write(pdf);
+        written = output.commit();
+    } else {
+        output.cancel();
+    }
+    if (!written)
+        log.error(QString::fromUtf8("Не могу записать \"") + path + QString::fromUtf8("\" файл;"));
+    log.line(QString::fromUtf8("Закрываем \"") + path + QString::fromUtf8("\" файл"));
+    return written;
+}
+
 /// One queued PDF. The drawing thread reads the document and sets what follows `done` under
 /// the mutex; the rest belongs to the run's thread.
 struct BackgroundPdfs::Job {
@@ -146,22 +161,10 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
         }
     }
     queued_.pop_front();
-    bool written = job->drawn;
-    if (written) {
-        job->output->write(job->pdf);
-        written = job->output->commit();
-    } else {
-        job->output->cancel();
-    }
-    job->pdf = QByteArray();
-    allWritten_ = allWritten_ && written;
-    log.fill(job->place, [&log, &job, written] {
-        if (!written) {
-            log.error(QString::fromUtf8("Не могу записать \"") + job->path +
-                      QString::fromUtf8("\" файл;"));
-        }
-        log.line(QString::fromUtf8("Закрываем \"") + job->path + QString::fromUtf8("\" файл"));
+    log.fill(job->place, [this, &log, &job] {
+        allWritten_ = commitPdf(log, *job->output, job->drawn, job->pdf, job->path) && allWritten_;
     });
+    job->pdf = QByteArray();
     return true;
 }
 

@@ -21,6 +21,12 @@ namespace bom2eskd {
 bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
                      const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf);
 
+/// Puts a drawn PDF into its open file `output` and commits it (cancels it when it was not
+/// `drawn`), then logs how that went: "Не могу записать" when it failed, and "Закрываем".
+/// True when the PDF was written.
+bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QByteArray& pdf,
+               const QString& path);
+
 /// The PDFs of a run's documents, drawn on a thread of their own while the run goes on with
 /// the next documents (and by the run's thread too when it would wait for them). Each PDF's file is
 /// opened and closed, and its lines logged, by the run's own thread; the log reads as if every PDF

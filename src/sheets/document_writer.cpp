@@ -43,19 +43,8 @@ bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPa
     }
     QByteArray pdf;
     pcad::SchematicReader reader;
-    bool written = drawDocumentPdf(reader, document, pdfInfo, options.pdfFonts.get(), pdf);
-    if (written) {
-        output->write(pdf);
-        written = output->commit();
-    } else {
-        output->cancel();
-    }
-    if (!written) {
-        log.error(QString::fromUtf8("Не могу записать \"") + pdfPath +
-                  QString::fromUtf8("\" файл;"));
-    }
-    log.line(QString::fromUtf8("Закрываем \"") + pdfPath + QString::fromUtf8("\" файл"));
-    return written;
+    const bool drawn = drawDocumentPdf(reader, document, pdfInfo, options.pdfFonts.get(), pdf);
+    return commitPdf(log, *output, drawn, pdf, pdfPath);
 }
 
 }  // namespace
