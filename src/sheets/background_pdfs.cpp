@@ -12,11 +12,12 @@ constexpr size_t kMostQueued = 3;
 
 }  // namespace
 
-bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
-                     const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf) {
+bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
+                     const QByteArray& document, const sheets::PdfInfo& info,
+                     sheets::PdfFonts* fonts, QByteArray& pdf) {
     pcad::Schematic schematic;
     QString error;
-    if (!reader.read(document, schematic, error))
+    if (readDocument(reader, parts, document, schematic, error) == DocumentReading::Failed)
         return false;
     return fonts ? sheets::writePdf(schematic, info, *fonts, pdf, error)
                  : sheets::writePdf(schematic, info, pdf, error);
@@ -40,6 +41,7 @@ bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QByteAr
 /// One queued PDF. The drawing thread reads the document and sets what follows `done` under
 /// the mutex; the rest belongs to the run's thread.
 struct BackgroundPdfs::Job {
+    DocumentParts parts;
     QByteArray document;
     sheets::PdfInfo info;
     bool done = false;
@@ -98,9 +100,11 @@ std::shared_ptr<BackgroundPdfs::Job> BackgroundPdfs::takeLargest() {
 
 void BackgroundPdfs::drawJob(Job& job, pcad::SchematicReader& reader) {
     QByteArray pdf;
-    const bool drawn = drawDocumentPdf(reader, job.document, job.info, fonts_.get(), pdf);
+    const bool drawn =
+        drawDocumentPdf(reader, job.parts, job.document, job.info, fonts_.get(), pdf);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        job.parts = DocumentParts();
         job.document = QByteArray();
         job.pdf = pdf;
         job.drawn = drawn;
@@ -109,9 +113,11 @@ void BackgroundPdfs::drawJob(Job& job, pcad::SchematicReader& reader) {
     changed_.notify_all();
 }
 
-void BackgroundPdfs::add(RunLog& log, const QByteArray& document, const sheets::PdfInfo& info,
-                         const QString& path, std::unique_ptr<files::AtomicFile> output) {
+void BackgroundPdfs::add(RunLog& log, const DocumentParts& parts, const QByteArray& document,
+                         const sheets::PdfInfo& info, const QString& path,
+                         std::unique_ptr<files::AtomicFile> output) {
     auto job = std::make_shared<Job>();
+    job->parts = parts;
     job->document = document;
     job->info = info;
     job->path = path;

@@ -11,15 +11,18 @@
 
 #include "base/files.h"
 #include "base/run_log.h"
+#include "sheets/document_schematic.h"
 #include "sheets/pcad_reader.h"
 #include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
 
-/// Draws the PDF of a document from the document's bytes, read back by `reader`, with the run's
-/// lettering when `fonts` is given; false when the bytes are no sheet file to draw.
-bool drawDocumentPdf(pcad::SchematicReader& reader, const QByteArray& document,
-                     const sheets::PdfInfo& info, sheets::PdfFonts* fonts, QByteArray& pdf);
+/// Draws the PDF of a document, the bytes `document` made of `parts`, read by `reader` (see
+/// readDocument()), with the run's lettering when `fonts` is given; false when the bytes are no
+/// sheet file to draw.
+bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
+                     const QByteArray& document, const sheets::PdfInfo& info,
+                     sheets::PdfFonts* fonts, QByteArray& pdf);
 
 /// Puts a drawn PDF into its open file `output` and commits it (cancels it when it was not
 /// `drawn`), then logs how that went: "Не могу записать" when it failed, and "Закрываем".
@@ -45,8 +48,9 @@ class BackgroundPdfs {
     /// Queues the PDF of a document whose file `output` is open (its "Создаём" line logged):
     /// the rest of its lines go into a place kept in `log` now. Waits while several PDFs are
     /// queued already, so that the documents waiting to be drawn stay few.
-    void add(RunLog& log, const QByteArray& document, const sheets::PdfInfo& info,
-             const QString& path, std::unique_ptr<files::AtomicFile> output);
+    void add(RunLog& log, const DocumentParts& parts, const QByteArray& document,
+             const sheets::PdfInfo& info, const QString& path,
+             std::unique_ptr<files::AtomicFile> output);
     /// Writes the PDFs drawn so far, in the order queued, without waiting for the others.
     void collect(RunLog& log);
     /// Waits for every queued PDF and writes it; true when every PDF queued was written whole.

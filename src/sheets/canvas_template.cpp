@@ -324,7 +324,19 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& shee
         }
     }
     expanded.placed = next;
+    expanded.copies = copies.after() >= 0 ? copies.count() : 0;
     return expanded;
+}
+
+int markerLineCount(const QByteArray& canvas) {
+    const QList<QByteArray> lines = splitLines(canvas);
+    return countMarkers(lines, 0, lines.size() - 1);
+}
+
+QByteArray sheetBlockLines(const QByteArray& block) {
+    QByteArray lines;
+    appendBlock(lines, block);
+    return lines;
 }
 
 }  // namespace bom2eskd

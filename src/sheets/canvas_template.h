@@ -11,6 +11,8 @@ struct ExpandedCanvas {
     QByteArray document;
     /// How many sheet blocks found a marker line; the rest are left out.
     int placed = 0;
+    /// How many copies of the canvas's last sheet form were added.
+    int copies = 0;
 };
 
 /// The canvas template expansion, pure (bytes in, bytes out): every canvas line as its bytes
@@ -20,5 +22,12 @@ struct ExpandedCanvas {
 /// are added after it, each numbered on (its sheetNum, its sheetOrderNum and its name "Sheet<N>").
 /// Per-document values of the canvas (fields of the title block) belong here too.
 ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets);
+
+/// How many lines of a canvas hold the marker "fieldSetRef": the sheet blocks it places
+/// before it adds copies of its last sheet form.
+int markerLineCount(const QByteArray& canvas);
+
+/// A sheet block as expandCanvas() writes it into the document: its LFs as CR LF.
+QByteArray sheetBlockLines(const QByteArray& block);
 
 }  // namespace bom2eskd

@@ -11,6 +11,7 @@
 #include "base/run_log.h"
 #include "sheets/background_pdfs.h"
 #include "sheets/canvas_template.h"
+#include "sheets/document_schematic.h"
 #include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
@@ -21,8 +22,9 @@ namespace {
 /// the document's bytes, replacing an earlier one atomically; with background PDFs in the
 /// options it is drawn and written later, its lines logged in their place all the same. False
 /// when it was not written (or cannot be when drawn in the background).
-bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPath,
-              const QString& failingSuffix, const DocumentOptions& options) {
+bool writePdf(RunLog& log, const DocumentParts& parts, const QByteArray& document,
+              const QString& documentPath, const QString& failingSuffix,
+              const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
@@ -38,12 +40,13 @@ bool writePdf(RunLog& log, const QByteArray& document, const QString& documentPa
     pdfInfo.title = sheets::documentTitle(info.completeBaseName());
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
     if (options.backgroundPdfs) {
-        options.backgroundPdfs->add(log, document, pdfInfo, pdfPath, std::move(output));
+        options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
         return true;
     }
     QByteArray pdf;
     pcad::SchematicReader reader;
-    const bool drawn = drawDocumentPdf(reader, document, pdfInfo, options.pdfFonts.get(), pdf);
+    const bool drawn =
+        drawDocumentPdf(reader, parts, document, pdfInfo, options.pdfFonts.get(), pdf);
     return commitPdf(log, *output, drawn, pdf, pdfPath);
 }
 
@@ -93,9 +96,9 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
                         .arg(wide.width, 0, 'f', 1)
                         .arg(wide.available, 0, 'f', 1));
     }
-    const ExpandedCanvas expanded = expandCanvas(titled, sheets);
-    const QByteArray document =
-        canvasfields::replaceBoardPlaceholder(expanded.document, options.board);
+    const DocumentParts parts{titled, sheets, options.board};
+    const ExpandedCanvas expanded = assembleDocument(parts);
+    const QByteArray& document = expanded.document;
     const int placed = expanded.placed;
     output.write(document);
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
@@ -116,7 +119,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     log.line(QString::fromUtf8("Закрываем \"") + target.outputPath + QString::fromUtf8("\" файл"));
     log.line(QString::fromUtf8("Закрываем \"") + canvasPath + QString::fromUtf8("\" файл"));
     if (written && options.pdf)
-        return writePdf(log, document, target.outputPath, target.failingSuffix, options) &&
+        return writePdf(log, parts, document, target.outputPath, target.failingSuffix, options) &&
                complete;
     return written && complete;
 }

@@ -70,9 +70,10 @@ struct Node {
 /// its structure are ASCII in Windows-1251, and only strings are decoded, when asked for.
 class Tree {
   public:
-    /// A tree of `bytes` in `nodes`, whose memory it reuses.
-    Tree(const QByteArray& bytes, std::vector<Node>& nodes)
-        : bytes_(bytes), data_(bytes.constData()), nodes_(nodes) {}
+    /// A tree of `bytes` in `nodes`, whose memory it reuses; `wholeFile` false for a piece of
+    /// a sheet (its records), which holds no file name.
+    Tree(const QByteArray& bytes, std::vector<Node>& nodes, bool wholeFile = true)
+        : bytes_(bytes), data_(bytes.constData()), nodes_(nodes), wholeFile_(wholeFile) {}
 
     bool parse(QString& error) {
         nodes_.assign(1, Node());
@@ -110,7 +111,7 @@ class Tree {
                     break;
                 case ByteClass::Quote: {
                     // The file name right after the first keyword is the one raw string.
-                    const bool raw = open.size() == 1 && nodes_[0].firstChild >= 0 &&
+                    const bool raw = wholeFile_ && open.size() == 1 && nodes_[0].firstChild >= 0 &&
                                      nodes_[0].firstChild == open.back().last;
                     bool escaped = false;
                     const int close = findClose(i, raw, escaped);
@@ -292,6 +293,7 @@ class Tree {
     const char* data_;
     QTextCodec* codec_ = windows1251();
     std::vector<Node>& nodes_;
+    bool wholeFile_;
 };
 
 /// A number of the file: exactly as QString::toDouble reads it (the C locale), taking the
@@ -329,6 +331,21 @@ bool parseNumber(const char* bytes, int length, double& value) {
     return ok;
 }
 
+/// Gives a field record of `sheet` its value when P-CAD computes it from the file (the sheet
+/// number, the number of sheets, the sheet name); false for other fields.
+bool setComputedValue(Text& text, const Sheet& sheet, const QString& sheetCount) {
+    if (text.field.compare(QLatin1String("Sheet Number"), Qt::CaseInsensitive) == 0) {
+        text.text = QString::number(sheet.number);
+    } else if (text.field.compare(QLatin1String("Number Of Sheets"), Qt::CaseInsensitive) == 0) {
+        text.text = sheetCount;
+    } else if (text.field.compare(QLatin1String("Sheet Name"), Qt::CaseInsensitive) == 0) {
+        text.text = sheet.name;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 /// Converts the parsed tree into the model; records it cannot read become warnings.
 class ModelBuilder {
   public:
@@ -360,6 +377,7 @@ class ModelBuilder {
         } else if (!unit) {
             scale_ = 0.0254;  // P-CAD's default unit
         }
+        out_.millimetresPerUnit = scale_;
         for (int library : tree_.children(0, "library")) {
             for (int style : tree_.children(library, "textstyledef")) {
                 readStyle(style);
@@ -384,6 +402,23 @@ class ModelBuilder {
             readSheet(sheet);
         }
         resolveFields();
+        return true;
+    }
+
+    /// The records of a piece of a sheet (the file's units and styles being those of `file`);
+    /// false when an item is not a line or text record (a field's value would come from the
+    /// file's field sets; a sheet's own items, such as its number or page size, count only
+    /// where the sheet holds them first).
+    bool buildRecords(const Schematic& file, Sheet& sheet, QString& error) {
+        for (int item = tree_.node(0).firstChild; item >= 0; item = tree_.node(item).nextSibling) {
+            if (!tree_.hasKeyword(item, "line") && !tree_.hasKeyword(item, "text")) {
+                error = QStringLiteral("an item other than a line or text record");
+                return false;
+            }
+        }
+        scale_ = file.millimetresPerUnit;
+        out_.styles = file.styles;
+        readRecords(0, sheet);
         return true;
     }
 
@@ -508,6 +543,12 @@ class ModelBuilder {
         sheetFieldSets_.push_back(setName && setName->kind == Node::String
                                       ? tree_.text(*setName)
                                       : QStringLiteral("(Default)"));
+        readRecords(index, sheet);
+        out_.sheets.push_back(std::move(sheet));
+    }
+
+    /// The lines, texts and fields among the items of the list `index`.
+    void readRecords(int index, Sheet& sheet) {
         for (int item = tree_.node(index).firstChild; item >= 0;
              item = tree_.node(item).nextSibling) {
             if (tree_.hasKeyword(item, "line")) {
@@ -518,7 +559,6 @@ class ModelBuilder {
                 readText(item, sheet, true);
             }
         }
-        out_.sheets.push_back(std::move(sheet));
     }
 
     /// The field values of every field set, by set name: "(Default)" and the like.
@@ -548,18 +588,10 @@ class ModelBuilder {
             Sheet& sheet = out_.sheets[s];
             const auto set = fieldSets_.find(sheetFieldSets_[s]);
             for (Text& text : sheet.texts) {
-                if (text.field.isEmpty()) {
+                if (text.field.isEmpty() || setComputedValue(text, sheet, sheetCount)) {
                     continue;
                 }
-                if (text.field.compare(QLatin1String("Sheet Number"), Qt::CaseInsensitive) == 0) {
-                    text.text = QString::number(sheet.number);
-                } else if (text.field.compare(QLatin1String("Number Of Sheets"),
-                                              Qt::CaseInsensitive) == 0) {
-                    text.text = sheetCount;
-                } else if (text.field.compare(QLatin1String("Sheet Name"), Qt::CaseInsensitive) ==
-                           0) {
-                    text.text = sheet.name;
-                } else if (set != fieldSets_.end()) {
+                if (set != fieldSets_.end()) {
                     for (const auto& value : set->second) {
                         if (value.first.compare(text.field, Qt::CaseInsensitive) == 0) {
                             text.text = value.second;
@@ -730,6 +762,27 @@ bool SchematicReader::read(const QByteArray& bytes, Schematic& schematic, QStrin
         return false;
     }
     return true;
+}
+
+bool SchematicReader::readRecords(const QByteArray& bytes, const Schematic& file, Sheet& sheet,
+                                  QString& error) {
+    Tree tree(bytes, memory_->nodes, false);
+    if (!tree.parse(error)) {
+        return false;
+    }
+    Schematic context;
+    ModelBuilder builder(tree, context);
+    return builder.buildRecords(file, sheet, error);
+}
+
+void setComputedFields(Schematic& schematic) {
+    const QString sheetCount = QString::number(schematic.sheets.size());
+    for (Sheet& sheet : schematic.sheets) {
+        for (Text& text : sheet.texts) {
+            if (!text.field.isEmpty())
+                setComputedValue(text, sheet, sheetCount);
+        }
+    }
 }
 
 bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error) {

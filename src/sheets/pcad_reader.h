@@ -57,6 +57,8 @@ struct TextStyle {
 struct Schematic {
     QString fileName;
     double workspaceWidth = 0, workspaceHeight = 0;
+    /// Millimetres per number of the file (its fileUnits).
+    double millimetresPerUnit = 1.0;
     std::vector<TextStyle> styles;
     std::vector<Sheet> sheets;
     /// Records that could not be read and were left out, one message each.
@@ -67,6 +69,11 @@ struct Schematic {
 /// one-line reason in `error`, when the bytes are not such a file: no ACCEL_ASCII start,
 /// unbalanced parentheses, an unclosed string, no schematic design. Any input is safe.
 bool readSchematic(const QByteArray& bytes, Schematic& schematic, QString& error);
+
+/// Gives the field records of every sheet the values P-CAD computes from the file: "Sheet
+/// Number" (the sheet's number), "Number Of Sheets" and "Sheet Name" (names in any case);
+/// the other fields keep their values.
+void setComputedFields(Schematic& schematic);
 
 /// Reads schematics one after another as readSchematic() does, keeping its working memory from
 /// one file to the next.
@@ -79,6 +86,13 @@ class SchematicReader {
 
     /// See readSchematic().
     bool read(const QByteArray& bytes, Schematic& schematic, QString& error);
+
+    /// Reads a piece of a sheet of the file `file` was read from: line and text records one
+    /// after another, as a sheet holds them. They are appended to `sheet` as reading the sheet
+    /// would add them there, in the file's units and text styles. False, with a one-line reason
+    /// in `error`, when the bytes are not whole records (unbalanced parentheses, an unclosed
+    /// string) or hold an item that is not a line or text record; `sheet` is then as it was.
+    bool readRecords(const QByteArray& bytes, const Schematic& file, Sheet& sheet, QString& error);
 
   private:
     struct Memory;
