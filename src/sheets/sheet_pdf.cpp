@@ -68,8 +68,10 @@ bool hasRealGlyph(const QRawFont& font, uint code) {
 class FontChoice {
   public:
     FontChoice()
-        : drawing_(rawFontOf(Lettering::family())),
-          fallback_(rawFontOf(Lettering::fallbackFamily())) {}
+        : FontChoice(rawFontOf(Lettering::family()), rawFontOf(Lettering::fallbackFamily())) {}
+    /// With the drawing font and the fallback already read.
+    FontChoice(const QRawFont& drawing, const QRawFont& fallback)
+        : drawing_(drawing), fallback_(fallback) {}
 
     GlyphSource sourceOf(uint code) {
         const auto known = known_.constFind(code);
@@ -222,7 +224,8 @@ struct PdfFonts::Data {
     QRawFont raw[kFonts];
     TrueTypeFont fonts[kFonts];
     QByteArray names[kFonts];
-    FontChoice choice;
+    /// Made of `raw` once the fonts are read.
+    std::unique_ptr<FontChoice> choice;
     std::vector<CharGlyph> table = std::vector<CharGlyph>(kTableCodes);
     QHash<uint, CharGlyph> others;
     std::mutex othersMutex;
@@ -240,6 +243,7 @@ struct PdfFonts::Data {
             fonts[i] = trueTypeOf(raw[i]);
             names[i] = pdfName(families[i]);
         }
+        choice = std::make_unique<FontChoice>(raw[0], raw[1]);
         QFile profile(QStringLiteral(":/qpdf/sRGB2014.icc"));
         if (profile.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = profile.readAll();
@@ -266,7 +270,7 @@ struct PdfFonts::Data {
     CharGlyph find(uint code) {
         CharGlyph found;
         found.known = true;
-        const GlyphSource source = choice.sourceOf(code);
+        const GlyphSource source = choice->sourceOf(code);
         found.font = source == GlyphSource::DrawingFont ? 0 : 1;
         found.missing = source == GlyphSource::None;
         found.glyph = found.missing ? 0 : fonts[found.font].glyphOf(code);
