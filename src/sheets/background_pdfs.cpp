@@ -23,30 +23,27 @@ bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
                  : sheets::writePdf(schematic, info, pdf, error);
 }
 
-bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QByteArray& pdf,
-               const QString& path) {
+bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QString& path) {
     bool written = drawn;
-    if (written) {
-        output.write(pdf);
+    if (written)
         written = output.commit();
-    } else {
+    else
         output.cancel();
-    }
     if (!written)
         log.error(QString::fromUtf8("Не могу записать \"") + path + QString::fromUtf8("\" файл;"));
     log.line(QString::fromUtf8("Закрываем \"") + path + QString::fromUtf8("\" файл"));
     return written;
 }
 
-/// One queued PDF. The drawing thread reads the document and sets what follows `done` under
-/// the mutex; the rest belongs to the run's thread.
+/// One queued PDF. The thread that draws it reads the document, writes the PDF into `output`
+/// and sets what follows `done` under the mutex; until `done`, the run's thread leaves `output`
+/// alone, and the rest belongs to it.
 struct BackgroundPdfs::Job {
     DocumentParts parts;
     QByteArray document;
     sheets::PdfInfo info;
     bool done = false;
     bool drawn = false;
-    QByteArray pdf;
     QString path;
     std::unique_ptr<files::AtomicFile> output;
     RunLog::Place place;
@@ -83,7 +80,7 @@ void BackgroundPdfs::draw() {
                 return;
             job = takeLargest();
         }
-        drawJob(*job, reader_);
+        drawJob(*job, drawing_);
     }
 }
 
@@ -98,15 +95,15 @@ std::shared_ptr<BackgroundPdfs::Job> BackgroundPdfs::takeLargest() {
     return job;
 }
 
-void BackgroundPdfs::drawJob(Job& job, pcad::SchematicReader& reader) {
-    QByteArray pdf;
-    const bool drawn =
-        drawDocumentPdf(reader, job.parts, job.document, job.info, fonts_.get(), pdf);
+void BackgroundPdfs::drawJob(Job& job, Drawing& drawing) {
+    const bool drawn = drawDocumentPdf(drawing.reader, job.parts, job.document, job.info,
+                                       fonts_.get(), drawing.pdf);
+    if (drawn)
+        job.output->write(drawing.pdf);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         job.parts = DocumentParts();
         job.document = QByteArray();
-        job.pdf = pdf;
         job.drawn = drawn;
         job.done = true;
     }
@@ -159,7 +156,7 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
             if (fonts_ && !toDraw_.empty()) {
                 const std::shared_ptr<Job> waiting = takeLargest();
                 lock.unlock();
-                drawJob(*waiting, ownReader_);
+                drawJob(*waiting, ownDrawing_);
                 lock.lock();
             } else {
                 changed_.wait(lock);
@@ -168,9 +165,8 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
     }
     queued_.pop_front();
     log.fill(job->place, [this, &log, &job] {
-        allWritten_ = commitPdf(log, *job->output, job->drawn, job->pdf, job->path) && allWritten_;
+        allWritten_ = commitPdf(log, *job->output, job->drawn, job->path) && allWritten_;
     });
-    job->pdf = QByteArray();
     return true;
 }
 

@@ -24,11 +24,10 @@ bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
                      const QByteArray& document, const sheets::PdfInfo& info,
                      sheets::PdfFonts* fonts, QByteArray& pdf);
 
-/// Puts a drawn PDF into its open file `output` and commits it (cancels it when it was not
-/// `drawn`), then logs how that went: "Не могу записать" when it failed, and "Закрываем".
-/// True when the PDF was written.
-bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QByteArray& pdf,
-               const QString& path);
+/// Commits the open file `output` of a PDF, written into it when it was `drawn` (cancels it
+/// when it was not), then logs how that went: "Не могу записать" when it failed, and
+/// "Закрываем". True when the PDF was written.
+bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QString& path);
 
 /// The PDFs of a run's documents, drawn on a thread of their own while the run goes on with
 /// the next documents (and by the run's thread too when it would wait for them). Each PDF's file is
@@ -63,18 +62,25 @@ class BackgroundPdfs {
     /// Takes the waiting PDF of the largest document (under the lock; one must wait): the two
     /// threads drawing at the end of a run then finish close together.
     std::shared_ptr<Job> takeLargest();
-    /// Draws one PDF with `reader` (on either thread) and sets its outcome under the lock.
-    void drawJob(Job& job, pcad::SchematicReader& reader);
+    /// What a thread draws PDFs with: its reader's memory and the bytes of its last PDF,
+    /// used again for the next.
+    struct Drawing {
+        pcad::SchematicReader reader;
+        QByteArray pdf;
+    };
+    /// Draws one PDF with `drawing` (on either thread), writes it into its file and sets its
+    /// outcome under the lock.
+    void drawJob(Job& job, Drawing& drawing);
     /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing
     /// meanwhile the PDFs not yet begun); false when there is none to write.
     bool writeFirst(RunLog& log, bool wait);
 
     /// The lettering, once the drawing thread has read it.
     std::unique_ptr<sheets::PdfFonts> fonts_;
-    /// The drawing thread's reader, and the run thread's for the PDFs it draws itself while it
-    /// would wait.
-    pcad::SchematicReader reader_;
-    pcad::SchematicReader ownReader_;
+    /// The drawing thread's, and the run thread's for the PDFs it draws itself while it would
+    /// wait.
+    Drawing drawing_;
+    Drawing ownDrawing_;
     /// Queued PDFs, oldest first: drawn or being drawn or waiting (the run's thread only).
     std::deque<std::shared_ptr<Job>> queued_;
     /// What the drawing thread has still to draw; `stopping_` ends it.

@@ -47,7 +47,9 @@ bool writePdf(RunLog& log, const DocumentParts& parts, const QByteArray& documen
     pcad::SchematicReader reader;
     const bool drawn =
         drawDocumentPdf(reader, parts, document, pdfInfo, options.pdfFonts.get(), pdf);
-    return commitPdf(log, *output, drawn, pdf, pdfPath);
+    if (drawn)
+        output->write(pdf);
+    return commitPdf(log, *output, drawn, pdfPath);
 }
 
 }  // namespace

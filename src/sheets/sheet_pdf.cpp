@@ -311,7 +311,9 @@ namespace {
 /// One PDF file being written: its objects, its pages, and the subsets of the fonts it uses.
 class PdfFile {
   public:
-    explicit PdfFile(PdfFonts::Data& fonts) : fonts_(fonts) {
+    /// A PDF written into `out` (emptied first; the memory it holds is used again).
+    PdfFile(PdfFonts::Data& fonts, QByteArray& out) : fonts_(fonts), out_(out) {
+        out_.resize(0);
         out_.reserve(1 << 20);
         content_.reserve(1 << 16);
         out_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -361,7 +363,7 @@ class PdfFile {
     }
 
     /// Writes the fonts, the metadata and the cross-reference table.
-    QByteArray finish(const PdfInfo& info) {
+    void finish(const PdfInfo& info) {
         for (int i = 0; i < kFonts; ++i) {
             if (used_[i].isUsed())
                 writeFont(i);
@@ -494,7 +496,6 @@ class PdfFile {
         out_ += " /ID [ <" + id + "> <" + id + "> ] >>\nstartxref\n";
         appendInt(out_, xref);
         out_ += "\n%%EOF\n";
-        return out_;
     }
 
   private:
@@ -900,7 +901,7 @@ class PdfFile {
     }
 
     PdfFonts::Data& fonts_;
-    QByteArray out_;
+    QByteArray& out_;
     std::vector<qint64> offsets_{0};  // object 0 is the free list's head
     std::vector<int> pages_;
     int pagesObject_ = newObject();
@@ -962,7 +963,7 @@ PdfContext::~PdfContext() {
 
 bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& fonts,
               QByteArray& pdf, QString& error) {
-    pdf.clear();
+    pdf.resize(0);  // keeps the memory of an earlier PDF for this one
     if (!fonts.data().valid) {
         error = QStringLiteral("no drawing context for PDF (needs a GUI application object)");
         return false;
@@ -971,10 +972,10 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& f
         error = QStringLiteral("no sheet to print");
         return false;
     }
-    PdfFile file(fonts.data());
+    PdfFile file(fonts.data(), pdf);
     for (const pcad::Sheet& sheet : schematic.sheets)
         file.addPage(sheet, frameOf(sheet, schematic).paper);
-    pdf = file.finish(info);
+    file.finish(info);
     return true;
 }
 

@@ -63,7 +63,8 @@ class PdfFonts {
     std::unique_ptr<Data> data_;
 };
 
-/// Draws the sheets of a schematic into `pdf`, taking the lettering from `fonts`. False, with a
+/// Draws the sheets of a schematic into `pdf`, taking the lettering from `fonts`; the memory
+/// `pdf` holds (an earlier PDF drawn into it) is used again. False, with `pdf` empty and a
 /// one-line reason in `error`, when there is nothing to draw with (no PdfContext when the
 /// fonts were made) or the schematic has no sheet.
 bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& fonts,
