@@ -421,6 +421,31 @@ TEST_F(PdfRun, WithoutTheOptionNoPdfAndHelpListsIt) {
     EXPECT_TRUE(help.standardOutput.contains("--pdf")) << help.standardOutput.toStdString();
 }
 
+TEST_F(PdfRun, EachPdfDrawsWhatThePreviewToolPrintsFromItsDocumentFile) {
+    // The run draws a long document from its parts (the copies of the canvas's last sheet form
+    // made from one read copy); the preview tool reads the written file whole. Their drawings
+    // (all before the document information, which names each program) are the same bytes.
+    ASSERT_EQ(run(kProject).exitCode, 0);
+    // The purchased list's six sheets hold four copies of its canvas's second sheet form.
+    EXPECT_EQ(readFile(outFile("АБВГ.469135.001ВП.pdf")).count("/Type /Page /Parent"), 6);
+    const QStringList documents = QDir(out()).entryList({QStringLiteral("*.sch")}, QDir::Files);
+    ASSERT_EQ(documents.size(), 9);
+    for (const QString& name : documents) {
+        const QString base = out() + QLatin1Char('/') + QFileInfo(name).completeBaseName();
+        const QString printed = root_ + QStringLiteral("/printed.pdf");
+        QProcess preview;
+        preview.start(previewToolPath(),
+                      {base + QStringLiteral(".sch"), QStringLiteral("-o"), printed});
+        ASSERT_TRUE(preview.waitForFinished(60000));
+        ASSERT_EQ(preview.exitCode(), 0) << preview.readAllStandardError().toStdString();
+        const QByteArray drawn = readFile(base + QStringLiteral(".pdf"));
+        const QByteArray expected = readFile(printed);
+        const int drawing = expected.indexOf("<< /Title ");
+        ASSERT_GT(drawing, 0) << name.toStdString();
+        EXPECT_EQ(drawn.left(drawing), expected.left(drawing)) << name.toStdString();
+    }
+}
+
 TEST_F(PdfRun, ThePreviewToolPrintsAnySheetFile) {
     SKIP_ON_WINDOWS_NEEDS("pdfinfo and pdftotext (poppler-utils)");
     const QString pdf = out() + QStringLiteral("/canvas.pdf");
