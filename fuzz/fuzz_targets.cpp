@@ -5,6 +5,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include "base/cp1251_codec.h"
 #include "base/files.h"
 #include "base/platform.h"
@@ -13,6 +15,7 @@
 #include "fuzz_workspace.h"
 #include "model/element.h"
 #include "model/project_entry.h"
+#include "sheets/document_schematic.h"
 #include "sheets/document_writer.h"
 #include "sheets/html_preview.h"
 #include "sheets/pcad_reader.h"
@@ -127,6 +130,30 @@ bool reportLines(const QByteArray& input) {
     return true;
 }
 
+/// Whether two readings of a file hold the same sheets, line for line and text for text.
+bool sameSheets(const pcad::Schematic& a, const pcad::Schematic& b) {
+    const auto sameLine = [](const pcad::Line& p, const pcad::Line& q) {
+        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 && p.width == q.width;
+    };
+    const auto sameText = [](const pcad::Text& p, const pcad::Text& q) {
+        return p.x == q.x && p.y == q.y && p.text == q.text && p.field == q.field &&
+               p.style == q.style && p.height == q.height && p.justify == q.justify &&
+               p.rotation == q.rotation && p.flipped == q.flipped;
+    };
+    const auto sameSheet = [&](const pcad::Sheet& p, const pcad::Sheet& q) {
+        return p.name == q.name && p.number == q.number && p.pageSize == q.pageSize &&
+               p.hasPrintRegion == q.hasPrintRegion && p.regionX1 == q.regionX1 &&
+               p.regionY1 == q.regionY1 && p.regionX2 == q.regionX2 && p.regionY2 == q.regionY2 &&
+               std::equal(p.lines.begin(), p.lines.end(), q.lines.begin(), q.lines.end(),
+                          sameLine) &&
+               std::equal(p.texts.begin(), p.texts.end(), q.texts.begin(), q.texts.end(), sameText);
+    };
+    return a.fileName == b.fileName && a.millimetresPerUnit == b.millimetresPerUnit &&
+           a.workspaceWidth == b.workspaceWidth && a.workspaceHeight == b.workspaceHeight &&
+           std::equal(a.sheets.begin(), a.sheets.end(), b.sheets.begin(), b.sheets.end(),
+                      sameSheet);
+}
+
 bool canvasCopy(const QByteArray& input) {
     if (input.size() < 2)
         return true;
@@ -148,6 +175,8 @@ bool canvasCopy(const QByteArray& input) {
     for (int k = 0; k < sheetCount; ++k) {
         QByteArray block;
         records::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
+        records::appendText(block, 10, 30, QString::fromUtf8("Плата ?КОД ПЛАТЫ ПЕЧАТНОЙ?"));
+        records::appendLine(block, 10, 21.5 + k, 200, 21.5 + k);
         laidOut.sheets.append(block);
         blocks.append(QByteArray(block).replace("\n", "\r\n"));
     }
@@ -176,7 +205,17 @@ bool canvasCopy(const QByteArray& input) {
             return false;
         from = at + blocks[k].size();
     }
-    return true;
+    // The PDF side reads the sheets of such a document from its parts (or the file whole, when
+    // it is not made as that expects): they are the sheets of the file, or both fail.
+    const DocumentParts parts{canvas, laidOut.sheets, QString::fromUtf8("АБВГ.758712.001")};
+    const QByteArray document = assembleDocument(parts).document;
+    pcad::SchematicReader sheetReader;
+    pcad::Schematic fromParts, whole;
+    QString partsError, wholeError;
+    const bool readFromParts = readDocument(sheetReader, parts, document, fromParts, partsError) !=
+                               DocumentReading::Failed;
+    return readFromParts == pcad::readSchematic(document, whole, wholeError) &&
+           partsError == wholeError && sameSheets(fromParts, whole);
 }
 
 bool previewReader(const QByteArray& input) {
