@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,10 @@ bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
         !sameSheet(frame.copy(first.name, first.number, std::move(firstBlock)), first))
         return false;
     const int firstNumber = first.number;
+    // A number past the largest int is no number to the reader (it numbers such a sheet by its
+    // place): documents that far are read whole.
+    if (qint64(firstNumber) + (count - markers - 1) > std::numeric_limits<int>::max())
+        return false;
     read.sheets.pop_back();
     read.sheets.reserve(static_cast<size_t>(count));
     for (int b = markers + 1; b < count; ++b) {

@@ -162,6 +162,8 @@ TEST(DocumentSchematic, OddDocumentsReadAsTheWholeFileReads) {
                   "(sheetNum 2)\r\n    (text (pt 30.0 30.0) \"before the block\")\r\n"
                   "    (line (pt 1.0 1.0) (pt 2.0 2.0))\r\n"),
          DocumentReading::Composed},
+        {"copies numbered past the largest number",
+         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483645)\r\n"), DocumentReading::Whole},
         {"a last sheet form named otherwise", replaced("(sheet \"Sheet2\"", "(sheet \"Лист\""),
          DocumentReading::Composed},
         {"the place block's records among the canvas's",
