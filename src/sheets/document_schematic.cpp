@@ -149,7 +149,7 @@ bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
     const qint64 firstName = copyNumber(first.name);
     pcad::Sheet firstBlock;
     if (firstName < 0 || copyNumber(read.sheets.back().name) != firstName + 1 ||
-        read.sheets.back().number != first.number + 1 ||
+        read.sheets.back().number != qint64(first.number) + 1 ||
         !blockOf(parts.blocks[markers], firstBlock) ||
         !sameSheet(frame.copy(first.name, first.number, std::move(firstBlock)), first))
         return false;

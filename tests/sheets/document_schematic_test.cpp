@@ -164,6 +164,8 @@ TEST(DocumentSchematic, OddDocumentsReadAsTheWholeFileReads) {
          DocumentReading::Composed},
         {"copies numbered past the largest number",
          replaced("(sheetNum 2)\r\n", "(sheetNum 2147483645)\r\n"), DocumentReading::Whole},
+        {"a first copy numbered as the largest number",
+         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483646)\r\n"), DocumentReading::Whole},
         {"a last sheet form named otherwise", replaced("(sheet \"Sheet2\"", "(sheet \"Лист\""),
          DocumentReading::Composed},
         {"the place block's records among the canvas's",
