@@ -1,4 +1,4 @@
-#include "model/project_entry.h"
+#include "input/project_file.h"
 
 #include <QRegExp>
 #include <QTextCodec>
@@ -7,8 +7,11 @@
 #include "base/encoding_check.h"
 #include "base/files.h"
 #include "base/run_log.h"
+#include "input/formats.h"
 
 namespace bom2eskd {
+
+namespace input {
 
 namespace {
 
@@ -132,15 +135,9 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
         logUnexpectedEnd(log, line);
         return false;
     }
-    if (word == QLatin1String("pcad")) {
-        format = BomFormat::Pcad;
+    format = findFormat(word);
+    if (format)
         return true;
-    }
-    if (word == QLatin1String("ad")) {
-        format = BomFormat::Ad;
-        return true;
-    }
-    format = BomFormat::Unsupported;
     log.error(u("Неизвестный формат файла : \"") + word + u("\" в строчке : \"") + line +
               QLatin1Char('"'));
     return false;
@@ -176,5 +173,7 @@ bool readProjectFile(RunLog& log, const QString& projectPath, const QString& pro
     log.end();
     return true;
 }
+
+}  // namespace input
 
 }  // namespace bom2eskd

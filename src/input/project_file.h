@@ -5,11 +5,13 @@
 
 #include <vector>
 
-#include "model/bom_format.h"
-
 namespace bom2eskd {
 
 class RunLog;
+
+namespace input {
+
+struct Format;
 
 /// One accepted line of the project file: a report and the decimal number of its block.
 class ProjectEntry {
@@ -20,8 +22,8 @@ class ProjectEntry {
     QString decimalNumber;
     /// File information for bomPath, used for the suffix and base-name checks.
     QFileInfo fileInfo;
-    /// Report format named by the third field.
-    BomFormat format = BomFormat::Unsupported;
+    /// The report's format, named by the third field (see findFormat()).
+    const Format* format = nullptr;
 
     /// bomPath + " = " + decimalNumber.
     QString toString() const;
@@ -35,5 +37,7 @@ class ProjectEntry {
 /// False only when the file cannot be opened.
 bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
                      std::vector<ProjectEntry>& entries);
+
+}  // namespace input
 
 }  // namespace bom2eskd

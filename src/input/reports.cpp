@@ -1,18 +1,15 @@
-#include "model/bom_document.h"
+#include "input/reports.h"
 
-#include <QHash>
-#include <QTextCodec>
-
-#include <cstring>
 #include <utility>
 
-#include "base/cp1251_codec.h"
-#include "base/encoding_check.h"
 #include "base/files.h"
 #include "base/run_log.h"
+#include "input/formats.h"
 #include "model/text_pool.h"
 
 namespace bom2eskd {
+
+namespace input {
 
 namespace {
 
@@ -57,30 +54,6 @@ const char* const kReadingHelp[] = {
     R"x(#########################################################################)x",
 };
 
-const char* const kExpansionHeader[] = {
-    R"x(#########################################################################)x",
-    R"x(###   В список включается содержимое блоков (для ведомости покупных)  ###)x",
-    R"x(#########################################################################)x",
-    R"x(### Справочная информация :                                           ###)x",
-    R"x(###                                                                   ###)x",
-    R"x(### Предполагается, что нужно составить ведомость покупных, в которую ###)x",
-    R"x(### войдут все покупные элементы, перечисленные во всех     *.bom -   ###)x",
-    R"x(### файлах, подключенных к проекту, в соответствующем количестве.     ###)x",
-    R"x(#########################################################################)x",
-};
-
-/// The number of LFs in the text (memchr finds them many bytes at a time).
-size_t lineEnds(const QByteArray& text) {
-    size_t count = 0;
-    const char* at = text.constData();
-    const char* const end = at + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))))) {
-        ++count;
-        ++at;
-    }
-    return count;
-}
-
 /// How many characters of a block's listing are gathered before they are written: the
 /// listing goes to the log a piece at a time, in one buffer used again for every piece
 /// (a whole listing at once would take fresh memory of its size, twice, for every block).
@@ -98,27 +71,16 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
         return false;
     }
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
-    encoding::warnIfUtf8(log, entry.bomPath, content);
-    files::LineReader reader(content);
-    document.elements.reserve(document.elements.size() + lineEnds(content) + 1);
-    const char* bytes = nullptr;
-    int size = 0;
-    while (reader.next(bytes, size)) {
-        Element element =
-            Element::fromReportBytes(bytes, size, entry.decimalNumber, entry.format, log, &texts);
-        if (element.status == ElementStatus::Accepted)
-            document.elements.push_back(std::move(element));
-        else
-            log.line(u("   Удаляем элемент :  ") + element.toLogText());
-    }
+    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements);
+    entry.format->read(content, reading);
     log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
     return true;
 }
 
 }  // namespace
 
-bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
-                      std::vector<BomDocument>& documents) {
+bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
+                 std::vector<BomDocument>& documents) {
     log.emptyLine();
     for (const char* helpLine : kReadingHelp)
         log.line(u(helpLine));
@@ -164,98 +126,6 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
     return true;
 }
 
-bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
-                  std::vector<ExpandedElement>& purchased) {
-    log.emptyLine();
-    for (const char* headerLine : kExpansionHeader)
-        log.line(u(headerLine));
-    log.emptyLine();
-    log.start();
-    if (documents.empty()) {
-        log.end();
-        return true;
-    }
-
-    // Blocks that can be referenced: documents 1 to n-1, the earliest of equal numbers.
-    QHash<QString, int> blockByNumber;
-    for (int j = static_cast<int>(documents.size()) - 1; j >= 1; --j)
-        blockByNumber.insert(documents[j].decimalNumber, j);
-
-    // Every element remembers the chain of blocks it was expanded from, as a node of a tree
-    // of expansions: a reference to a block already on its chain is a cycle.
-    struct ChainNode {
-        int parent;
-        int block;
-    };
-    std::vector<ChainNode> chains;
-    // The scanned list holds stand-ins (the document element, its multiplied quantity, its
-    // chain); elements are copied only into the purchased list, once they are final.
-    struct Item {
-        const Element* element;
-        quint32 quantity;
-        int chain;
-    };
-    std::vector<Item> work;
-    work.reserve(documents[0].elements.size());
-    for (const Element& element : documents[0].elements)
-        work.push_back({&element, element.quantity, -1});
-    bool whole = true;
-
-    // One forward scan: after a replacement everything before the current position is
-    // already ordinary, so continuing there equals restarting from the first element. The
-    // items kept move to the front of the list as the scan passes them.
-    size_t kept = 0;
-    for (size_t i = 0; i < work.size(); ++i) {
-        const Item item = work[i];
-        const Element& element = *item.element;
-        const auto found = blockByNumber.constFind(element.supplyDocument);
-        if (found == blockByNumber.constEnd()) {
-            work[kept++] = item;
-            continue;
-        }
-        const int block = found.value();
-        bool cycle = false;
-        for (int node = item.chain; node >= 0 && !cycle; node = chains[node].parent)
-            cycle = chains[node].block == block;
-        if (cycle) {
-            log.error(u("Циклическое включение блока \"") + element.supplyDocument +
-                      u("\" в сборку \"") + element.decimalNumber +
-                      u("\"; содержимое блока не включается;"));
-            whole = false;
-            work[kept++] = item;
-            continue;
-        }
-        const quint32 copies = item.quantity;
-        log.line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
-        log.line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
-                 element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
-                 u(" экз."));
-        log.line(u("   Содержимое блока будет включено в соответствующем количестве."));
-        if (copies != 0) {
-            chains.push_back({item.chain, block});
-            const int node = static_cast<int>(chains.size()) - 1;
-            for (const Element& inner : documents[block].elements)
-                work.push_back({&inner, inner.quantity * copies, node});
-        }
-        log.emptyLine();
-    }
-    purchased.reserve(purchased.size() + kept);
-    for (size_t k = 0; k < kept; ++k)
-        purchased.push_back({work[k].element, work[k].quantity});
-    log.end();
-    return whole;
-}
-
-bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
-                  std::vector<Element>& purchased) {
-    std::vector<ExpandedElement> expanded;
-    const bool whole = expandBlocks(log, documents, expanded);
-    purchased.reserve(purchased.size() + expanded.size());
-    for (const ExpandedElement& item : expanded) {
-        purchased.push_back(*item.element);
-        purchased.back().quantity = item.quantity;
-    }
-    return whole;
-}
+}  // namespace input
 
 }  // namespace bom2eskd

@@ -1,17 +1,16 @@
-#include "sheets/canvas_fields.h"
+#include "pcad/canvas_fields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "base/cp1251_codec.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/pcad_string.h"
-#include "sheets/sheet_layout.h"
+#include "pcad/schematic_reader.h"
+#include "pcad/strings.h"
 
 namespace bom2eskd {
 
-namespace canvasfields {
+namespace pcad {
 namespace {
 
 QByteArray encode(const QString& text) {
@@ -133,7 +132,7 @@ int defaultFieldSet(const QByteArray& file) {
 /// The record "(fieldDef "NAME" "VALUE")" as P-CAD strings are written.
 QByteArray fieldDefRecord(const FieldValue& value) {
     return encode(QStringLiteral("(fieldDef %1 %2)")
-                      .arg(pcadstring::quoted(value.name), pcadstring::quoted(value.value)));
+                      .arg(quotedString(value.name), quotedString(value.value)));
 }
 
 /// A byte range to replace and what goes in its place.
@@ -201,8 +200,7 @@ QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>&
             if (!found[i] && values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
                 found[i] = true;
                 if (values[i].value != value)
-                    edits.push_back(
-                        {valueAt, valueEnd, encode(pcadstring::quoted(values[i].value))});
+                    edits.push_back({valueAt, valueEnd, encode(quotedString(values[i].value))});
                 break;
             }
         }
@@ -241,8 +239,8 @@ QByteArray fillFieldStandIns(const QByteArray& file, const std::vector<FieldValu
     QByteArray out = file;
     for (const FieldValue& value : values) {
         const QByteArray standIn =
-            encode(pcadstring::quoted(QLatin1Char('?') + value.name + QLatin1Char('?')));
-        out.replace(standIn, encode(pcadstring::quoted(value.value)));
+            encode(quotedString(QLatin1Char('?') + value.name + QLatin1Char('?')));
+        out.replace(standIn, encode(quotedString(value.value)));
     }
     return out;
 }
@@ -276,61 +274,12 @@ QByteArray dropSurplusSheets(const QByteArray& file, int sheetCount) {
 QByteArray replaceBoardPlaceholder(const QByteArray& file, const QString& designation) {
     if (designation.isEmpty())
         return file;
-    QString inner = pcadstring::quoted(designation);
+    QString inner = quotedString(designation);
     inner = inner.mid(1, inner.size() - 2);
     QByteArray out = file;
     return out.replace(encode(QString::fromUtf8("?КОД ПЛАТЫ ПЕЧАТНОЙ?")), encode(inner));
 }
 
-std::vector<TooWide> fieldsTooWide(const QByteArray& file) {
-    std::vector<TooWide> found;
-    pcad::Schematic schematic;
-    QString error;
-    if (!pcad::readSchematic(file, schematic, error))
-        return found;
-    constexpr double kEps = 0.001;
-    for (const pcad::Sheet& sheet : schematic.sheets) {
-        for (const pcad::Text& text : sheet.texts) {
-            if (text.field.isEmpty() || text.text.isEmpty() || text.rotation != 0)
-                continue;
-            const bool named = std::any_of(found.begin(), found.end(),
-                                           [&](const TooWide& t) { return t.field == text.field; });
-            if (named)
-                continue;
-            double left = -std::numeric_limits<double>::infinity();
-            double right = std::numeric_limits<double>::infinity();
-            for (const pcad::Line& line : sheet.lines) {
-                if (std::fabs(line.x1 - line.x2) > kEps ||
-                    std::min(line.y1, line.y2) > text.y + kEps ||
-                    std::max(line.y1, line.y2) < text.y - kEps)
-                    continue;
-                if (line.x1 <= text.x + kEps)
-                    left = std::max(left, line.x1);
-                else
-                    right = std::min(right, line.x1);
-            }
-            const sheets::TextPlacement placement = sheets::placeText(text);
-            const double width = sheets::textWidth(text.text, placement.emSize);
-            double available = 0;
-            switch (placement.align) {
-                case sheets::TextAlign::Start:
-                    available = right - text.x;
-                    break;
-                case sheets::TextAlign::Middle:
-                    available = 2 * std::min(text.x - left, right - text.x);
-                    break;
-                case sheets::TextAlign::End:
-                    available = text.x - left;
-                    break;
-            }
-            // Half a millimetre on each side keeps the letters off the lines.
-            if (std::isfinite(available) && width > available - 1.0)
-                found.push_back({text.field, text.text, width, available});
-        }
-    }
-    return found;
-}
-
-}  // namespace canvasfields
+}  // namespace pcad
 
 }  // namespace bom2eskd

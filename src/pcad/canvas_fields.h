@@ -12,7 +12,7 @@ namespace bom2eskd {
 /// and what else the copy changes before the document's sheets go in. Each function takes
 /// the bytes of a P-CAD ASCII file (Windows-1251) and gives the changed bytes; everything it
 /// does not change stays byte for byte.
-namespace canvasfields {
+namespace pcad {
 
 /// One field of the design's "(Default)" field set and the value it gets.
 struct FieldValue {
@@ -38,20 +38,6 @@ QByteArray dropSurplusSheets(const QByteArray& file, int sheetCount);
 /// designation, written as P-CAD strings write it; an empty designation changes nothing.
 QByteArray replaceBoardPlaceholder(const QByteArray& file, const QString& designation);
 
-/// A field value too wide for the cell its field record stands in.
-struct TooWide {
-    QString field;
-    QString text;
-    double width = 0;      // of the text, mm
-    double available = 0;  // in the cell from the record's point, mm
-};
-
-/// The field records of a file whose values do not fit their cells: each value measured
-/// with the drawing font's advance widths at its style's letter height, the cell found
-/// from the vertical lines of the record's sheet that pass the record's point. Each field
-/// is named once.
-std::vector<TooWide> fieldsTooWide(const QByteArray& file);
-
-}  // namespace canvasfields
+}  // namespace pcad
 
 }  // namespace bom2eskd

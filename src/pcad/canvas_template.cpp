@@ -1,4 +1,4 @@
-#include "sheets/canvas_template.h"
+#include "pcad/canvas_template.h"
 
 #include <QByteArrayMatcher>
 #include <QList>
@@ -12,6 +12,8 @@
 #include "base/files.h"
 
 namespace bom2eskd {
+
+namespace pcad {
 
 namespace {
 
@@ -338,5 +340,7 @@ QByteArray sheetBlockLines(const QByteArray& block) {
     appendBlock(lines, block);
     return lines;
 }
+
+}  // namespace pcad
 
 }  // namespace bom2eskd

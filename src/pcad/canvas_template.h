@@ -5,6 +5,8 @@
 
 namespace bom2eskd {
 
+namespace pcad {
+
 /// A document made from its canvas.
 struct ExpandedCanvas {
     /// The document's bytes.
@@ -29,5 +31,7 @@ int markerLineCount(const QByteArray& canvas);
 
 /// A sheet block as expandCanvas() writes it into the document: its LFs as CR LF.
 QByteArray sheetBlockLines(const QByteArray& block);
+
+}  // namespace pcad
 
 }  // namespace bom2eskd

@@ -1,4 +1,4 @@
-#include "sheets/document_schematic.h"
+#include "pcad/document_parts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "sheets/canvas_fields.h"
+#include "pcad/canvas_fields.h"
 
 namespace bom2eskd {
+
+namespace pcad {
 
 namespace {
 
@@ -18,18 +20,18 @@ const char kPlaceBlock[] =
     "(text (pt 0.0 0.0) \"bom2eskd: the place of a sheet block\")\n"
     "(line (pt 1.125 2.25) (pt 3.375 4.5) (width 0.0625))\n";
 
-bool sameLine(const pcad::Line& a, const pcad::Line& b) {
+bool sameLine(const Line& a, const Line& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.width == b.width;
 }
 
 /// Texts alike; of fields, their names (their values depend on the sheet).
-bool sameText(const pcad::Text& a, const pcad::Text& b) {
+bool sameText(const Text& a, const Text& b) {
     return a.x == b.x && a.y == b.y && a.field == b.field &&
            (!a.field.isEmpty() || a.text == b.text) && a.style == b.style && a.height == b.height &&
            a.justify == b.justify && a.rotation == b.rotation && a.flipped == b.flipped;
 }
 
-bool sameSheet(const pcad::Sheet& a, const pcad::Sheet& b) {
+bool sameSheet(const Sheet& a, const Sheet& b) {
     return a.name == b.name && a.number == b.number && a.pageSize == b.pageSize &&
            a.hasPrintRegion == b.hasPrintRegion && a.regionX1 == b.regionX1 &&
            a.regionY1 == b.regionY1 && a.regionX2 == b.regionX2 && a.regionY2 == b.regionY2 &&
@@ -65,7 +67,7 @@ qint64 copyNumber(const QString& name) {
 class CopyFrame {
   public:
     /// From the second copy `copy` (read with the place block) and the place block as read.
-    bool take(pcad::Sheet copy, const pcad::Sheet& placeBlock) {
+    bool take(Sheet copy, const Sheet& placeBlock) {
         const int line = onlyPlaceOf(copy.lines, placeBlock.lines[0], sameLine);
         const int text = onlyPlaceOf(copy.texts, placeBlock.texts[0], sameText);
         if (line < 0 || text < 0)
@@ -79,8 +81,8 @@ class CopyFrame {
     }
 
     /// A copy named `name`, numbered `number`, with the lines and texts of its block.
-    pcad::Sheet copy(const QString& name, int number, pcad::Sheet&& block) const {
-        pcad::Sheet sheet;
+    Sheet copy(const QString& name, int number, Sheet&& block) const {
+        Sheet sheet;
         sheet.name = name;
         sheet.number = number;
         sheet.pageSize = frame_.pageSize;
@@ -105,15 +107,14 @@ class CopyFrame {
         out.insert(out.end(), frame.begin() + place, frame.end());
     }
 
-    pcad::Sheet frame_;
+    Sheet frame_;
     int linePlace_ = 0;
     int textPlace_ = 0;
 };
 
 /// The sheets of a document made of `parts` composed as readDocument() tells; false when the
 /// document is not made as that expects (it is then to be read whole).
-bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
-                   pcad::Schematic& schematic) {
+bool composeSheets(SchematicReader& reader, const DocumentParts& parts, Schematic& schematic) {
     const int markers = markerLineCount(parts.canvas);
     const int count = parts.blocks.size();
     if (count < markers + 3)
@@ -128,26 +129,25 @@ bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
     head.blocks.append(QByteArray(kPlaceBlock));
     const ExpandedCanvas headDocument = assembleDocument(head);
     QString error;
-    pcad::Schematic read;
+    Schematic read;
     if (headDocument.placed != markers + 2 || headDocument.copies != 2 ||
         !reader.read(headDocument.document, read, error) ||
         read.sheets.size() != static_cast<size_t>(markers + 2))
         return false;
-    const auto blockOf = [&](const QByteArray& bytes, pcad::Sheet& block) {
-        return reader.readRecords(
-            canvasfields::replaceBoardPlaceholder(sheetBlockLines(bytes), parts.board), read, block,
-            error);
+    const auto blockOf = [&](const QByteArray& bytes, Sheet& block) {
+        return reader.readRecords(replaceBoardPlaceholder(sheetBlockLines(bytes), parts.board),
+                                  read, block, error);
     };
-    pcad::Sheet placeBlock;
+    Sheet placeBlock;
     CopyFrame frame;
     if (!blockOf(QByteArray(kPlaceBlock), placeBlock) || placeBlock.lines.size() != 1 ||
         placeBlock.texts.size() != 1 || !frame.take(read.sheets.back(), placeBlock))
         return false;
     // The copies are numbered one after another (their names "Sheet<N>" too), and the first,
     // made as the others are, is the one read.
-    const pcad::Sheet& first = read.sheets[markers];
+    const Sheet& first = read.sheets[markers];
     const qint64 firstName = copyNumber(first.name);
-    pcad::Sheet firstBlock;
+    Sheet firstBlock;
     if (firstName < 0 || copyNumber(read.sheets.back().name) != firstName + 1 ||
         read.sheets.back().number != qint64(first.number) + 1 ||
         !blockOf(parts.blocks[markers], firstBlock) ||
@@ -162,14 +162,14 @@ bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
     read.sheets.reserve(static_cast<size_t>(count));
     for (int b = markers + 1; b < count; ++b) {
         const int step = b - markers;
-        pcad::Sheet block;
+        Sheet block;
         if (!blockOf(parts.blocks[b], block))
             return false;
         read.sheets.push_back(
             frame.copy(QStringLiteral("Sheet") + QString::number(firstName + step),
                        firstNumber + step, std::move(block)));
     }
-    pcad::setComputedFields(read);
+    setComputedFields(read);
     schematic = std::move(read);
     return true;
 }
@@ -178,17 +178,18 @@ bool composeSheets(pcad::SchematicReader& reader, const DocumentParts& parts,
 
 ExpandedCanvas assembleDocument(const DocumentParts& parts) {
     ExpandedCanvas expanded = expandCanvas(parts.canvas, parts.blocks);
-    expanded.document = canvasfields::replaceBoardPlaceholder(expanded.document, parts.board);
+    expanded.document = replaceBoardPlaceholder(expanded.document, parts.board);
     return expanded;
 }
 
-DocumentReading readDocument(pcad::SchematicReader& reader, const DocumentParts& parts,
-                             const QByteArray& document, pcad::Schematic& schematic,
-                             QString& error) {
+DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts,
+                             const QByteArray& document, Schematic& schematic, QString& error) {
     if (composeSheets(reader, parts, schematic))
         return DocumentReading::Composed;
     return reader.read(document, schematic, error) ? DocumentReading::Whole
                                                    : DocumentReading::Failed;
 }
+
+}  // namespace pcad
 
 }  // namespace bom2eskd

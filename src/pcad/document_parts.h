@@ -4,10 +4,12 @@
 #include <QByteArrayList>
 #include <QString>
 
-#include "sheets/canvas_template.h"
-#include "sheets/pcad_reader.h"
+#include "pcad/canvas_template.h"
+#include "pcad/schematic_reader.h"
 
 namespace bom2eskd {
+
+namespace pcad {
 
 /// What a document file is made of: its canvas with the title block filled in (and the sheets
 /// after the document's last left out), the blocks of its sheets (Windows-1251, LF line ends),
@@ -40,8 +42,9 @@ enum class DocumentReading {
 /// are made from the second with their blocks read alone. A document not made as that
 /// expects (its blocks not whole records, copies not numbered one after another, ...) is read
 /// whole.
-DocumentReading readDocument(pcad::SchematicReader& reader, const DocumentParts& parts,
-                             const QByteArray& document, pcad::Schematic& schematic,
-                             QString& error);
+DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts,
+                             const QByteArray& document, Schematic& schematic, QString& error);
+
+}  // namespace pcad
 
 }  // namespace bom2eskd

@@ -1,4 +1,4 @@
-#include "sheets/pcad_records.h"
+#include "pcad/records.h"
 
 #include <QTextCodec>
 
@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "base/cp1251_codec.h"
-#include "sheets/pcad_string.h"
+#include "pcad/strings.h"
 
 namespace bom2eskd {
 
-namespace records {
+namespace pcad {
 
 namespace {
 
@@ -65,12 +65,12 @@ class RecordRoom {
         std::memcpy(at_, text.constData(), text.size());
         at_ += text.size();
     }
-    /// Writes a string in Windows-1251 as pcadstring::append() writes it; returns its number of
+    /// Writes a string in Windows-1251 as appendString() writes it; returns its number of
     /// double quotes. Needs room for 2 * text.size() + 2 bytes.
     int string(const QString& text) {
         static const uchar* const bytes = windows1251BytesOfCharacters();
         int quotes = 0;
-        if (char* const end = bytes ? pcadstring::write(at_, text, bytes, quotes) : nullptr) {
+        if (char* const end = bytes ? writeString(at_, text, bytes, quotes) : nullptr) {
             at_ = end;
             return quotes;
         }
@@ -78,7 +78,7 @@ class RecordRoom {
         const QByteArray encoded = windows1251()->fromUnicode(text);
         quotes = 0;
         // Room for it and the rest of the record.
-        at_ = pcadstring::write(room(pcadstring::mostBytes(encoded) + kFixedMost), encoded, quotes);
+        at_ = writeString(room(mostStringBytes(encoded) + kFixedMost), encoded, quotes);
         return quotes;
     }
 
@@ -89,7 +89,7 @@ class RecordRoom {
 
 }  // namespace
 
-bool appendText(QByteArray& block, int x, int y, const QString& text, bool large) {
+bool appendTextRecord(QByteArray& block, int x, int y, const QString& text, bool large) {
     // Written straight into the block: blocks grow by many thousand records.
     RecordRoom room(block,
                     RecordRoom::kFixedMost + 2 * RecordRoom::kNumberMost + 2 * text.size() + 2);
@@ -106,7 +106,7 @@ bool appendText(QByteArray& block, int x, int y, const QString& text, bool large
     return quotes;
 }
 
-void appendNumberText(QByteArray& block, int x, int y, qint64 number) {
+void appendNumberRecord(QByteArray& block, int x, int y, qint64 number) {
     RecordRoom room(block, RecordRoom::kFixedMost + 3 * RecordRoom::kNumberMost);
     room.ascii("(text (pt ");
     room.number(x);
@@ -117,7 +117,7 @@ void appendNumberText(QByteArray& block, int x, int y, qint64 number) {
     room.ascii("\" (textStyleRef \"GostB-12\"))\n");
 }
 
-void appendLine(QByteArray& block, int x1, double y1, int x2, double y2) {
+void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2) {
     const QByteArray low = QString::number(y1, 'g', 6).toLatin1();
     // Most lines run level: their y is printed once.
     const bool level = y2 == y1 && std::signbit(y2) == std::signbit(y1);
@@ -142,6 +142,6 @@ QString quoteWarning(const QString& text) {
                "прочтёт ли P-CAD её так, не проверено; замените её на « »;");
 }
 
-}  // namespace records
+}  // namespace pcad
 
 }  // namespace bom2eskd

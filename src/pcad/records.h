@@ -7,24 +7,24 @@ namespace bom2eskd {
 
 /// The records of a sheet block as the documents write them: text and line records in P-CAD
 /// ASCII, one a line (LF), in Windows-1251. Pure formatting: no log, no file.
-namespace records {
+namespace pcad {
 
 /// Appends a text record; `large` selects the "GostB-18" style. The string is written by
-/// pcadstring::append(), in Windows-1251. Returns whether the text holds a double quote (see
+/// appendString(), in Windows-1251. Returns whether the text holds a double quote (see
 /// quoteWarning()).
-bool appendText(QByteArray& block, int x, int y, const QString& text, bool large = false);
+bool appendTextRecord(QByteArray& block, int x, int y, const QString& text, bool large = false);
 
-/// Appends a text record of a number, as appendText() writes QString::number(number).
-void appendNumberText(QByteArray& block, int x, int y, qint64 number);
+/// Appends a text record of a number, as appendTextRecord() writes QString::number(number).
+void appendNumberRecord(QByteArray& block, int x, int y, qint64 number);
 
 /// Appends a line record; y values print in the shortest form (%g).
-void appendLine(QByteArray& block, int x1, double y1, int x2, double y2);
+void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2);
 
 /// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
 /// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is
 /// not confirmed.
 QString quoteWarning(const QString& text);
 
-}  // namespace records
+}  // namespace pcad
 
 }  // namespace bom2eskd

@@ -1,4 +1,4 @@
-#include "sheets/pcad_reader.h"
+#include "pcad/schematic_reader.h"
 
 #include <QTextCodec>
 

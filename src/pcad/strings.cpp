@@ -1,10 +1,10 @@
-#include "sheets/pcad_string.h"
+#include "pcad/strings.h"
 
 namespace bom2eskd {
 
-namespace pcadstring {
+namespace pcad {
 
-int append(QString& out, const QString& text) {
+int appendString(QString& out, const QString& text) {
     out += QLatin1Char('"');
     int quotes = 0;
     const QChar* const begin = text.constData();
@@ -24,7 +24,7 @@ int append(QString& out, const QString& text) {
     return quotes;
 }
 
-char* write(char* out, const QByteArray& encoded, int& quotes) {
+char* writeString(char* out, const QByteArray& encoded, int& quotes) {
     *out++ = '"';
     for (const char byte : encoded) {
         const bool quote = byte == '"';
@@ -38,7 +38,7 @@ char* write(char* out, const QByteArray& encoded, int& quotes) {
     return out;
 }
 
-char* write(char* out, const QString& text, const uchar* bytes, int& quotes) {
+char* writeString(char* out, const QString& text, const uchar* bytes, int& quotes) {
     *out++ = '"';
     for (const QChar c : text) {
         const char byte = static_cast<char>(bytes[c.unicode()]);
@@ -55,13 +55,13 @@ char* write(char* out, const QString& text, const uchar* bytes, int& quotes) {
     return out;
 }
 
-QString quoted(const QString& text) {
+QString quotedString(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);
-    append(out, text);
+    appendString(out, text);
     return out;
 }
 
-}  // namespace pcadstring
+}  // namespace pcad
 
 }  // namespace bom2eskd

@@ -1,4 +1,4 @@
-#include "sheets/html_preview.h"
+#include "render/html_preview.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "sheets/sheet_layout.h"
+#include "render/sheet_geometry.h"
 
 namespace bom2eskd {
+
+namespace render {
 
 namespace {
 
@@ -18,8 +20,8 @@ namespace {
 /// then the named fallback for the characters the drawing font has no real letter for.
 QString fontFamilies() {
     return QStringLiteral("%1, 'GOST type B', 'GOST Type BU', ISOCPEUR, '%2', sans-serif")
-        .arg(QLatin1String(sheets::Lettering::family()),
-             QLatin1String(sheets::Lettering::fallbackFamily()));
+        .arg(QLatin1String(render::Lettering::family()),
+             QLatin1String(render::Lettering::fallbackFamily()));
 }
 
 /// A font face under the drawing font's own name that leaves out the characters it draws as
@@ -28,7 +30,7 @@ QString fontFamilies() {
 /// font's diaeresis, set beside the letter instead of above it.
 QString drawingFontFace() {
     std::vector<std::pair<uint, uint>> left = {{0x300, 0x36F}};
-    for (const QChar c : sheets::Lettering::placeholderCharacters())
+    for (const QChar c : render::Lettering::placeholderCharacters())
         left.push_back({c.unicode(), c.unicode()});
     std::sort(left.begin(), left.end());
     QStringList ranges;
@@ -39,7 +41,7 @@ QString drawingFontFace() {
         from = range.second + 1;
     }
     ranges << QStringLiteral("U+%1-10FFFF").arg(from, 0, 16);
-    const QString family = QLatin1String(sheets::Lettering::family());
+    const QString family = QLatin1String(render::Lettering::family());
     return QStringLiteral(
                "@font-face { font-family: %1; src: local(\"%1\"), local(\"%1 Medium\"); "
                "unicode-range: %2; }\n")
@@ -86,9 +88,9 @@ QString escape(const QString& text) {
 }
 
 void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schematic& schematic) {
-    const sheets::SheetFrame frame = sheets::frameOf(sheet, schematic);
-    const sheets::Box& paper = frame.paper;
-    const sheets::Box& view = frame.view;
+    const render::SheetFrame frame = render::frameOf(sheet, schematic);
+    const render::Box& paper = frame.paper;
+    const render::Box& view = frame.view;
     const double width = std::max(view.width(), 1.0);
     const double height = std::max(view.height(), 1.0);
     // SVG y runs downwards: y' = view.maxY - y.
@@ -107,13 +109,13 @@ void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schemati
     for (const pcad::Line& line : sheet.lines) {
         out << "<line x1=\"" << number(line.x1) << "\" y1=\"" << svgY(line.y1) << "\" x2=\""
             << number(line.x2) << "\" y2=\"" << svgY(line.y2) << "\" stroke-width=\""
-            << number(sheets::lineWidth(line)) << "\"/>\n";
+            << number(render::lineWidth(line)) << "\"/>\n";
     }
     out << "</g>\n<g class=\"texts\" fill=\"#000\" font-family=\"" << fontFamilies() << "\">\n";
     for (const pcad::Text& text : sheet.texts) {
-        const sheets::TextPlacement placement = sheets::placeText(text);
-        const char* anchor = placement.align == sheets::TextAlign::Middle ? "middle"
-                             : placement.align == sheets::TextAlign::End  ? "end"
+        const render::TextPlacement placement = render::placeText(text);
+        const char* anchor = placement.align == render::TextAlign::Middle ? "middle"
+                             : placement.align == render::TextAlign::End  ? "end"
                                                                           : "start";
         out << "<text transform=\"translate(" << number(text.x) << ' ' << svgY(text.y) << ')';
         if (text.rotation != 0) {
@@ -152,5 +154,7 @@ QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& tit
     out.flush();
     return html.toUtf8();
 }
+
+}  // namespace render
 
 }  // namespace bom2eskd

@@ -1,11 +1,11 @@
 // Written by tools/lettering/advance_widths.py from osifont (DejaVu Sans for the
 // letters osifont draws as a block): do not edit.
 
-#include "sheets/sheet_layout.h"
+#include "render/sheet_geometry.h"
 
 namespace bom2eskd {
 
-namespace sheets {
+namespace render {
 
 const Lettering::Advance Lettering::kAdvances[] = {
     {0x0020, 890},  {0x0021, 450},  {0x0022, 801},  {0x0023, 1256}, {0x0024, 954},  {0x0025, 1564},
@@ -49,6 +49,6 @@ const Lettering::Advance Lettering::kAdvances[] = {
 
 const int Lettering::kAdvanceCount = sizeof kAdvances / sizeof kAdvances[0];
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

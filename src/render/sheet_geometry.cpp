@@ -1,10 +1,10 @@
-#include "sheets/sheet_layout.h"
+#include "render/sheet_geometry.h"
 
 #include <algorithm>
 
 namespace bom2eskd {
 
-namespace sheets {
+namespace render {
 namespace {
 
 /// Line width of a record without one.
@@ -160,6 +160,6 @@ const QString& Lettering::placeholderCharacters() {
     return characters;
 }
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

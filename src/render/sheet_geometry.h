@@ -2,14 +2,14 @@
 
 #include <QString>
 
-#include "sheets/pcad_reader.h"
+#include "pcad/schematic_reader.h"
 
 namespace bom2eskd {
 
 /// The drawing of a sheet shared by its renderers (the HTML preview and the PDF): where the
 /// paper lies, how wide a line is drawn, where and how large a text stands, which font draws
 /// which character. Renderers only translate these into their own terms.
-namespace sheets {
+namespace render {
 
 /// An axis-aligned box in sheet millimetres (y upwards).
 struct Box {
@@ -83,6 +83,6 @@ struct Lettering {
 /// advance widths (a character without one counts as wide as "Н").
 double textWidth(const QString& text, double emSize);
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

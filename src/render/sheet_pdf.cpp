@@ -1,4 +1,4 @@
-#include "sheets/sheet_pdf.h"
+#include "render/sheet_pdf.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "base/cp1251_codec.h"
-#include "sheets/sheet_layout.h"
-#include "sheets/truetype_font.h"
+#include "render/sheet_geometry.h"
+#include "render/truetype_font.h"
 
 namespace bom2eskd {
 
-namespace sheets {
+namespace render {
 namespace {
 
 /// A raw font of a family at 1000 pixels per em, without substitutes for missing letters.
@@ -1009,6 +1009,6 @@ QString documentTitle(const QString& baseName) {
     return baseName;
 }
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "sheets/pcad_reader.h"
+#include "pcad/schematic_reader.h"
 
 class QGuiApplication;
 
@@ -14,7 +14,7 @@ namespace bom2eskd {
 /// The printable form of a sheet file: a PDF/A-1b with one page per sheet at the paper's
 /// size, lines and texts as vectors in the geometry of the sheet layout, the texts as text in
 /// the drawing font (embedded as a subset) and its named fallback.
-namespace sheets {
+namespace render {
 
 /// What the PDF says about itself in its metadata.
 struct PdfInfo {
@@ -86,6 +86,6 @@ GlyphSource glyphSourceOf(uint code);
 /// name) and, where the designation's code tells it, the document's name.
 QString documentTitle(const QString& baseName);
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

@@ -1,4 +1,4 @@
-#include "sheets/truetype_font.h"
+#include "render/truetype_font.h"
 
 #include <QtEndian>
 
@@ -6,7 +6,7 @@
 
 namespace bom2eskd {
 
-namespace sheets {
+namespace render {
 namespace {
 
 /// Big-endian readers that give 0 past the end of the table.
@@ -284,6 +284,6 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
     return file;
 }
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

@@ -10,7 +10,7 @@ namespace bom2eskd {
 /// What a PDF needs of a TrueType font file: the glyph of a character, its advance, the
 /// metrics of the font descriptor, and a subset of the font with only the glyphs a file uses.
 /// Works on the raw tables; any bytes are safe (a damaged table reads as missing glyphs).
-namespace sheets {
+namespace render {
 
 class TrueTypeFont {
   public:
@@ -59,6 +59,6 @@ class TrueTypeFont {
     int cmapFormat_ = -1;
 };
 
-}  // namespace sheets
+}  // namespace render
 
 }  // namespace bom2eskd

@@ -1,4 +1,5 @@
-#include "model/project_entry.h"
+#include "input/project_file.h"
+#include "input/formats.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -85,7 +86,7 @@ TEST(ProjectEntryParse, AcceptsOrRejectsEachLineWithItsMessage) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        ProjectEntry entry;
+        input::ProjectEntry entry;
         const bool accepted = entry.parse(log, kDir, u(c.line));
         EXPECT_EQ(accepted, c.accepted);
         if (accepted) {
@@ -104,7 +105,7 @@ TEST(ProjectEntryParse, EveryForbiddenCharacterOfTheDecimalNumberIsRejected) {
     for (const QChar c : forbidden) {
         SCOPED_TRACE(QString(c).toStdString());
         LogCapture log;
-        ProjectEntry entry;
+        input::ProjectEntry entry;
         const QString number = u("АБВГ.46") + c + QStringLiteral("8.001");
         EXPECT_FALSE(
             entry.parse(log, kDir, QStringLiteral("\"a.bom\" \"%1\" \"ad\"\n").arg(number)));
@@ -115,25 +116,25 @@ TEST(ProjectEntryParse, EveryForbiddenCharacterOfTheDecimalNumberIsRejected) {
 
 TEST(ProjectEntryParse, SetsAllMembersOfAnAcceptedEntry) {
     LogCapture log;
-    ProjectEntry entry;
+    input::ProjectEntry entry;
     ASSERT_TRUE(
         entry.parse(log, kDir, u("\"../blocks/power.bom\"\t\"АБВГ.436234.012\"\t\"ad\"\n")));
     EXPECT_EQ(entry.bomPath, QStringLiteral("/p/do/../blocks/power.bom"));
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
-    EXPECT_EQ(entry.format, BomFormat::Ad);
+    EXPECT_EQ(entry.format, input::findFormat(QStringLiteral("ad")));
     EXPECT_EQ(entry.fileInfo.fileName(), QStringLiteral("power.bom"));
 
-    ProjectEntry copy = entry;
+    input::ProjectEntry copy = entry;
     EXPECT_EQ(copy.toString(), entry.toString());
-    EXPECT_EQ(copy.format, BomFormat::Ad);
+    EXPECT_EQ(copy.format, input::findFormat(QStringLiteral("ad")));
     ASSERT_TRUE(copy.parse(log, kDir, u("\"x.bom\" \"Y.2\" \"pcad\"")));
-    EXPECT_EQ(copy.format, BomFormat::Pcad);
+    EXPECT_EQ(copy.format, input::findFormat(QStringLiteral("pcad")));
     EXPECT_EQ(entry.decimalNumber, u("АБВГ.436234.012"));
 }
 
 TEST(ProjectEntryParse, AnEntryNeverParsedHasNoFormat) {
-    const ProjectEntry entry;
-    EXPECT_EQ(entry.format, BomFormat::Unsupported);
+    const input::ProjectEntry entry;
+    EXPECT_EQ(entry.format, nullptr);
     EXPECT_TRUE(entry.bomPath.isEmpty());
     EXPECT_TRUE(entry.decimalNumber.isEmpty());
     EXPECT_EQ(entry.toString(), QStringLiteral(" = "));
@@ -141,9 +142,9 @@ TEST(ProjectEntryParse, AnEntryNeverParsedHasNoFormat) {
 
 TEST(ProjectEntryParse, AWrongFormatLeavesTheEntryUnsupported) {
     LogCapture log;
-    ProjectEntry entry;
+    input::ProjectEntry entry;
     EXPECT_FALSE(entry.parse(log, kDir, u("\"a.bom\" \"X.1\" \"Ad\"\n")));
-    EXPECT_EQ(entry.format, BomFormat::Unsupported);
+    EXPECT_EQ(entry.format, nullptr);
 }
 
 /// A project file in a temporary folder, read with the log captured.
@@ -162,23 +163,23 @@ class ReadProjectFile : public ::testing::Test {
 
 TEST_F(ReadProjectFile, AnUnopenableFileLogsOneErrorAndFails) {
     const QString path = dirPath() + QStringLiteral("/missing.do");
-    std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(log_, path, dirPath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_FALSE(input::readProjectFile(log_, path, dirPath(), entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(log_.lines(), QStringList{u("ERROR: Не могу открыть \"") + path + u("\" файл;")});
 }
 
 TEST_F(ReadProjectFile, AFolderCannotBeOpenedAsTheProjectFile) {
-    std::vector<ProjectEntry> entries;
-    EXPECT_FALSE(readProjectFile(log_, dirPath(), dirPath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_FALSE(input::readProjectFile(log_, dirPath(), dirPath(), entries));
     EXPECT_EQ(log_.lines(),
               QStringList{u("ERROR: Не могу открыть \"") + dirPath() + u("\" файл;")});
 }
 
 TEST_F(ReadProjectFile, AnEmptyFileGivesTheHelpAndAnEmptySection) {
     const QString path = write(QByteArray());
-    std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_TRUE(input::readProjectFile(log_, path, dirPath(), entries));
     EXPECT_TRUE(entries.empty());
     const QStringList lines = log_.lines();
     ASSERT_EQ(lines.size(), 1 + 1 + 45 + 1 + 2);
@@ -204,13 +205,13 @@ TEST_F(ReadProjectFile, SkipsCommentsAndLinesWithoutADotAndListsTheAcceptedEntri
                        "#\"./c.bom\" \"C.1\" \"ad\"\r\n"
                        "\"./bad.bom\" \"\" \"ad\"\r\n"
                        "\"./power.bom\" \"АБВГ.436234.012\" \"ad\"")));
-    std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_TRUE(input::readProjectFile(log_, path, dirPath(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, u("АБВГ.469135.001"));
-    EXPECT_EQ(entries[0].format, BomFormat::Pcad);
+    EXPECT_EQ(entries[0].format, input::findFormat(QStringLiteral("pcad")));
     EXPECT_EQ(entries[1].decimalNumber, u("АБВГ.436234.012"));
-    EXPECT_EQ(entries[1].format, BomFormat::Ad);
+    EXPECT_EQ(entries[1].format, input::findFormat(QStringLiteral("ad")));
 
     // Body of the section: the rejected line's message (its line keeps only the LF of its
     // CR LF end), then one line per accepted entry.
@@ -229,8 +230,8 @@ TEST_F(ReadProjectFile, ALoneCarriageReturnDoesNotEndALine) {
     const QString path =
         write(QByteArrayLiteral("\"a.bom\" \"A.1\" \"pcad\"\r\"b.bom\" \"B.1\" "
                                 "\"ad\"\r\r\n\"c.bom\" \"C.1\" \"ad\"\n"));
-    std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, dirPath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_TRUE(input::readProjectFile(log_, path, dirPath(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].decimalNumber, QStringLiteral("A.1"));
     EXPECT_EQ(entries[1].decimalNumber, QStringLiteral("C.1"));
@@ -238,8 +239,8 @@ TEST_F(ReadProjectFile, ALoneCarriageReturnDoesNotEndALine) {
 
 TEST_F(ReadProjectFile, ReportPathsAreTakenRelativeToTheProjectFolder) {
     const QString path = write(QByteArrayLiteral("\"./a.bom\" \"X.1\" \"ad\"\n"));
-    std::vector<ProjectEntry> entries;
-    EXPECT_TRUE(readProjectFile(log_, path, QStringLiteral("/projects/unit"), entries));
+    std::vector<input::ProjectEntry> entries;
+    EXPECT_TRUE(input::readProjectFile(log_, path, QStringLiteral("/projects/unit"), entries));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].bomPath, QStringLiteral("/projects/unit/./a.bom"));
     EXPECT_EQ(log_.lines().first(), u("Открываем \"") + path + u("\" файл;"));

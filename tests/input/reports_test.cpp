@@ -1,4 +1,5 @@
-#include "model/bom_document.h"
+#include "input/reports.h"
+#include "input/formats.h"
 
 #include <QTemporaryDir>
 
@@ -20,9 +21,9 @@ const QString kDashes(73, QLatin1Char('-'));
 class ReadBomDocuments : public ::testing::Test {
   protected:
     /// Writes a report (Windows-1251, lines joined with CR LF) and returns its entry.
-    ProjectEntry report(const char* file, const char* number, BomFormat format,
-                        const QStringList& lines) {
-        ProjectEntry entry;
+    input::ProjectEntry report(const char* file, const char* number, const input::Format* format,
+                               const QStringList& lines) {
+        input::ProjectEntry entry;
         entry.bomPath = dir_.path() + QLatin1Char('/') + QString::fromUtf8(file);
         entry.decimalNumber = u(number);
         entry.format = format;
@@ -30,11 +31,11 @@ class ReadBomDocuments : public ::testing::Test {
         return entry;
     }
     /// An entry whose report does not exist.
-    ProjectEntry missing(const char* file, const char* number) {
-        ProjectEntry entry;
+    input::ProjectEntry missing(const char* file, const char* number) {
+        input::ProjectEntry entry;
         entry.bomPath = dir_.path() + QLatin1Char('/') + QString::fromUtf8(file);
         entry.decimalNumber = u(number);
-        entry.format = BomFormat::Pcad;
+        entry.format = input::findFormat(QStringLiteral("pcad"));
         return entry;
     }
     /// The log lines from the first "START {" on.
@@ -42,10 +43,10 @@ class ReadBomDocuments : public ::testing::Test {
         const QStringList lines = log_.lines();
         return lines.mid(lines.indexOf(QStringLiteral("START {")));
     }
-    static QString opening(const ProjectEntry& entry) {
+    static QString opening(const input::ProjectEntry& entry) {
         return u("Открываем \"") + entry.bomPath + u("\" файл;");
     }
-    static QString closing(const ProjectEntry& entry) {
+    static QString closing(const input::ProjectEntry& entry) {
         return u("Закрываем \"") + entry.bomPath + u("\" файл;");
     }
 
@@ -54,15 +55,15 @@ class ReadBomDocuments : public ::testing::Test {
 };
 
 TEST_F(ReadBomDocuments, ReadsEveryReportAndListsTheBlocks) {
-    const std::vector<ProjectEntry> entries = {
-        report("top.bom", "АБВГ.469135.001", BomFormat::Pcad,
+    const std::vector<input::ProjectEntry> entries = {
+        report("top.bom", "АБВГ.469135.001", input::findFormat(QStringLiteral("pcad")),
                {u("\"R2\"@\"1\"@\"\\Р1-12-0,125-10 кОм±5%\\ШКАБ.434110.002ТУ\""),
                 u("\"C1\"@\"2\"@\"\\К10-17б\\ОЖО.460.107ТУ\"")}),
-        report("power.bom", "АБВГ.436234.012", BomFormat::Ad,
+        report("power.bom", "АБВГ.436234.012", input::findFormat(QStringLiteral("ad")),
                {u("\"DA1\"\t\"1\"\t\"Стабилизатор\\LM2596S-5.0\\TI\""), QString()}),
     };
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents.size(), 2u);
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].decimalNumber, u("АБВГ.469135.001"));
@@ -111,14 +112,14 @@ TEST_F(ReadBomDocuments, ReadsEveryReportAndListsTheBlocks) {
 }
 
 TEST_F(ReadBomDocuments, DropsReservedDesignatorsWithARemovalLine) {
-    const std::vector<ProjectEntry> entries = {
-        report("cpu.bom", "АБВГ.467444.020", BomFormat::Pcad,
+    const std::vector<input::ProjectEntry> entries = {
+        report("cpu.bom", "АБВГ.467444.020", input::findFormat(QStringLiteral("pcad")),
                {u("\"KT3\"@\"1\"@\"\\Точка\\\""), u("\"COMPO1\"@\"1\"@\"\\Колпачок\\Connfly\""),
                 u("\"REF1\"@\"1\"@\"\\Знак\\\""), u("\"REF_P2\"@\"1\"@\"\\Знак\\\""),
                 u("\"UNUZED1\"@\"1\"@\"\\1564ЛА3\\ТУ\""), u("\"1\"@\"1\"@\"\\Контакт\\\""),
                 u("Bill of materials"), u("\"DD1\"@\"1\"@\"\\1564ЛА3\\ТУ\"")})};
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents.size(), 1u);
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].elements[0].refLetters, QStringLiteral("COMPO"));
@@ -143,12 +144,12 @@ TEST_F(ReadBomDocuments, DropsReservedDesignatorsWithARemovalLine) {
 }
 
 TEST_F(ReadBomDocuments, KeepsTheReportOrderAndMalformedRecords) {
-    const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", BomFormat::Ad,
+    const std::vector<input::ProjectEntry> entries = {
+        report("a.bom", "A.1", input::findFormat(QStringLiteral("ad")),
                {QStringLiteral("\"R10\"\t\"1\"\t\"\\a\\b\""), QStringLiteral("\"C3\""),
                 QStringLiteral("\"R2\"\t\"1\"\t\"\\a\\b\"")})};
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 3u);
     EXPECT_EQ(documents[0].elements[0].designator(), QStringLiteral("R10"));
     EXPECT_EQ(documents[0].elements[1].designator(), QStringLiteral("C0"));
@@ -161,13 +162,15 @@ TEST_F(ReadBomDocuments, KeepsTheReportOrderAndMalformedRecords) {
 }
 
 TEST_F(ReadBomDocuments, AnEmptyReportGivesAnEmptyDocumentNamedByItsEntry) {
-    const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
-        report("b.bom", "B.2", BomFormat::Pcad, {}),
-        report("c.bom", "C.3", BomFormat::Ad, {QStringLiteral("\"KT1\"\t\"1\"\t\"\\a\\b\"")}),
+    const std::vector<input::ProjectEntry> entries = {
+        report("a.bom", "A.1", input::findFormat(QStringLiteral("pcad")),
+               {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+        report("b.bom", "B.2", input::findFormat(QStringLiteral("pcad")), {}),
+        report("c.bom", "C.3", input::findFormat(QStringLiteral("ad")),
+               {QStringLiteral("\"KT1\"\t\"1\"\t\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents.size(), 3u);
     EXPECT_TRUE(documents[1].elements.empty());
     EXPECT_EQ(documents[1].decimalNumber, QStringLiteral("B.2"));
@@ -182,13 +185,15 @@ TEST_F(ReadBomDocuments, AnEmptyReportGivesAnEmptyDocumentNamedByItsEntry) {
 }
 
 TEST_F(ReadBomDocuments, StopsAtAReportThatCannotBeOpened) {
-    const std::vector<ProjectEntry> entries = {
-        report("a.bom", "A.1", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+    const std::vector<input::ProjectEntry> entries = {
+        report("a.bom", "A.1", input::findFormat(QStringLiteral("pcad")),
+               {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
         missing("b.bom", "B.2"),
-        report("c.bom", "C.3", BomFormat::Pcad, {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
+        report("c.bom", "C.3", input::findFormat(QStringLiteral("pcad")),
+               {QStringLiteral("\"C1\"@\"1\"@\"\\a\\b\"")}),
     };
     std::vector<BomDocument> documents;
-    EXPECT_FALSE(readBomDocuments(log_, entries, documents));
+    EXPECT_FALSE(input::readReports(log_, entries, documents));
     EXPECT_EQ(documents.size(), 1u);
     const QStringList lines = log_.lines();
     EXPECT_EQ(lines.mid(lines.size() - 3),
@@ -199,7 +204,7 @@ TEST_F(ReadBomDocuments, StopsAtAReportThatCannotBeOpened) {
 
 TEST_F(ReadBomDocuments, NoEntriesGiveTwoEmptySections) {
     std::vector<BomDocument> documents;
-    EXPECT_TRUE(readBomDocuments(log_, {}, documents));
+    EXPECT_TRUE(input::readReports(log_, {}, documents));
     EXPECT_TRUE(documents.empty());
     const QStringList b = body();
     EXPECT_EQ(b.first(), QStringLiteral("START {"));

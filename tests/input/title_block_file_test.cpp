@@ -1,7 +1,7 @@
-// The title block of every block: values from the project's hierarchy, the title-block file,
-// its log section, its warnings and its error.
+// The title-block file: its values over the project's, its log section, its warnings and its
+// error.
 
-#include "model/title_block.h"
+#include "input/title_block_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,35 +36,6 @@ BomDocument block(const char* number,
     return document;
 }
 
-TEST(TitleBlock, NameAndFirstUseComeFromTheFirstBlockWhoseReportHoldsTheBlock) {
-    // TOP holds POWER and CPU; CPU holds RS485 and POWER again (shared); CPU comes before
-    // its parent in the project: order counts, not depth.
-    const std::vector<BomDocument> documents = {
-        block("TOP", {{"Резистор", "ОЖО.467.180 ТУ"}, {"Модуль процессорный", "CPU"}}),
-        block("RS485", {{"Микросхема", "ТУ"}}),
-        block("CPU", {{"Модуль RS-485", "RS485"}, {"Питание (копия)", "POWER"}}),
-        block("POWER", {{"Конденсатор", "ТУ"}}),
-        block("SUB", {{"Модуль питания", "POWER"}}),
-    };
-    const std::vector<TitleBlockValues> blocks = titleBlocksFromProject(documents);
-    ASSERT_EQ(blocks.size(), documents.size());
-    struct Expected {
-        const char* number;
-        const char* title;
-        const char* firstUse;
-    };
-    const Expected expected[] = {{"TOP", "", ""},
-                                 {"RS485", "Модуль RS-485", "CPU"},
-                                 {"CPU", "Модуль процессорный", "TOP"},
-                                 {"POWER", "Питание (копия)", "CPU"},
-                                 {"SUB", "", ""}};
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(blocks[i].decimalNumber, u(expected[i].number));
-        EXPECT_EQ(blocks[i].value(u("Наименование")), u(expected[i].title)) << i;
-        EXPECT_EQ(blocks[i].value(u("Перв. примен.")), u(expected[i].firstUse)) << i;
-    }
-}
-
 class TitleBlockFileTest : public ::testing::Test {
   protected:
     QString write(const QByteArray& bytes) {
@@ -90,12 +61,13 @@ TEST_F(TitleBlockFileTest, SectionsOverrideInOrderProjectThenEveryBlockThenTheBl
                        "Перв. примен. = АБВГ.000000.000\r\n"
                        "Плата = АБВГ.758726.012\r\n")));
     LogCapture log;
-    TitleBlockFile file;
-    ASSERT_TRUE(readTitleBlockFile(log, path, {u("АБВГ.469135.001"), u("АБВГ.436234.012")}, file));
+    input::TitleBlockFile file;
+    ASSERT_TRUE(
+        input::readTitleBlockFile(log, path, {u("АБВГ.469135.001"), u("АБВГ.436234.012")}, file));
     std::vector<TitleBlockValues> blocks =
         titleBlocksFromProject({block("АБВГ.469135.001", {{"Модуль питания", "АБВГ.436234.012"}}),
                                 block("АБВГ.436234.012", {})});
-    applyTitleBlockFile(file, blocks);
+    input::applyTitleBlockFile(file, blocks);
     // The top level: its own section's name over [*]'s.
     EXPECT_EQ(blocks[0].value(u("Наименование")), u("Блок управления"));
     EXPECT_EQ(blocks[0].value(u("Разраб.")), u("Иванов И.И."));
@@ -135,8 +107,8 @@ TEST_F(TitleBlockFileTest, EveryLineItCannotUseIsAWarningWithFileAndLine) {
                                                   "Утв. = Сидоров С.С.\n")
                                                     .toUtf8());
     LogCapture log;
-    TitleBlockFile file;
-    ASSERT_TRUE(readTitleBlockFile(log, path, {u("АБВГ.469135.001")}, file));
+    input::TitleBlockFile file;
+    ASSERT_TRUE(input::readTitleBlockFile(log, path, {u("АБВГ.469135.001")}, file));
     const QString at = u("WARNING : Файл \"") + path + u("\", строка ");
     const QStringList expected = {
         QString(),
@@ -161,8 +133,8 @@ TEST_F(TitleBlockFileTest, AFileThatCannotBeReadIsAnError) {
     const QString path = dir_.path() + QStringLiteral("/demo.ini");
     ASSERT_TRUE(QDir().mkpath(path));
     LogCapture log;
-    TitleBlockFile file;
-    EXPECT_FALSE(readTitleBlockFile(log, path, {}, file));
+    input::TitleBlockFile file;
+    EXPECT_FALSE(input::readTitleBlockFile(log, path, {}, file));
     EXPECT_EQ(log.lines(),
               QStringList{u("ERROR: Не могу открыть \"") + path + u("\" файл основной надписи;")});
 }

@@ -1,7 +1,7 @@
 // The title block of a document's copy of its canvas: field values, the stand-ins of rotated
-// cells, surplus sheets, the board's designation, values too wide for their cells.
+// cells, surplus sheets, the board's designation.
 
-#include "sheets/canvas_fields.h"
+#include "pcad/canvas_fields.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@
 #include "test_support.h"
 
 using namespace bom2eskd;
-using canvasfields::FieldValue;
+using pcad::FieldValue;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(CanvasFields, SetsValuesOfFieldDefsAndAddsTheMissingOnes) {
          "        (fieldDef \"Title\" \"T\")\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(canvasfields::setFieldValues(withFieldSet(c.fieldDefs), c.values),
+        EXPECT_EQ(pcad::setFieldValues(withFieldSet(c.fieldDefs), c.values),
                   withFieldSet(c.expected))
             << c.what;
     }
@@ -87,9 +87,8 @@ TEST(CanvasFields, AFileWithoutADefaultFieldSetStaysAsItIs) {
         "not a schematic at all (",
     };
     for (const QByteArray& file : files) {
-        EXPECT_EQ(
-            canvasfields::setFieldValues(file, {{QStringLiteral("Title"), QStringLiteral("T")}}),
-            file);
+        EXPECT_EQ(pcad::setFieldValues(file, {{QStringLiteral("Title"), QStringLiteral("T")}}),
+                  file);
     }
 }
 
@@ -100,7 +99,7 @@ TEST(CanvasFields, StandInsOfRotatedCellsTakeTheFieldValue) {
     const QByteArray expected = "(text (pt 16.5 262.0) \"" + cp("АБВГ.469135.001") +
                                 "\" (rotation 90.0))\r\n(text (pt 16.5 202.0) \"\" (rotation "
                                 "90.0))\r\n(text (pt 1 1) \"?Other?\")\r\n";
-    EXPECT_EQ(canvasfields::fillFieldStandIns(
+    EXPECT_EQ(pcad::fillFieldStandIns(
                   file, {{u("Перв. примен."), u("АБВГ.469135.001")}, {u("Справ. №"), QString()}}),
               expected);
 }
@@ -127,7 +126,7 @@ TEST(CanvasFields, SheetsAfterTheDocumentsLastAreLeftOut) {
     const Case cases[] = {{2, 1, 1}, {3, 1, 1}, {3, 2, 2}, {2, 2, 2},
                           {2, 5, 2}, {5, 3, 3}, {1, 1, 1}, {2, 0, 2}};
     for (const Case& c : cases) {
-        EXPECT_EQ(canvasfields::dropSurplusSheets(sheets(c.canvasSheets), c.documentSheets),
+        EXPECT_EQ(pcad::dropSurplusSheets(sheets(c.canvasSheets), c.documentSheets),
                   sheets(c.canvasSheets, c.kept))
             << c.canvasSheets << " canvas sheets, " << c.documentSheets << " document sheets";
     }
@@ -135,46 +134,19 @@ TEST(CanvasFields, SheetsAfterTheDocumentsLastAreLeftOut) {
     const QByteArray oneLine =
         "(schematicDesign \"D\" (sheet \"1\" (fieldSetRef \"F\")) (sheet "
         "\"2\" (fieldSetRef \"F\")) (x))";
-    EXPECT_EQ(canvasfields::dropSurplusSheets(oneLine, 1),
+    EXPECT_EQ(pcad::dropSurplusSheets(oneLine, 1),
               QByteArray("(schematicDesign \"D\" (sheet \"1\" (fieldSetRef \"F\"))  (x))"));
 }
 
 TEST(CanvasFields, TheBoardPlaceholderBecomesTheBoardsDesignation) {
     const QByteArray file = "(text (pt 54 262) \"" + cp("?КОД ПЛАТЫ ПЕЧАТНОЙ?") +
                             "\")\r\n(text (pt 54 254) \"" + cp("?КОД ПЛАТЫ ПЕЧАТНОЙ?") + "\")\r\n";
-    EXPECT_EQ(canvasfields::replaceBoardPlaceholder(file, u("АБВГ.758726.012")),
+    EXPECT_EQ(pcad::replaceBoardPlaceholder(file, u("АБВГ.758726.012")),
               "(text (pt 54 262) \"" + cp("АБВГ.758726.012") + "\")\r\n(text (pt 54 254) \"" +
                   cp("АБВГ.758726.012") + "\")\r\n");
-    EXPECT_EQ(canvasfields::replaceBoardPlaceholder(file, QStringLiteral("a\\b")),
+    EXPECT_EQ(pcad::replaceBoardPlaceholder(file, QStringLiteral("a\\b")),
               "(text (pt 54 262) \"a\\\\b\")\r\n(text (pt 54 254) \"a\\\\b\")\r\n");
-    EXPECT_EQ(canvasfields::replaceBoardPlaceholder(file, QString()), file);
-}
-
-TEST(CanvasFields, ValuesWiderThanTheirCellsAreNamedOnce) {
-    // Two cells 23 mm wide (x 37-60), a left-set and a centred field in each of two sheets.
-    QByteArray sheet =
-        "    (line (pt 37 5) (pt 37 30))\r\n    (line (pt 60 5) (pt 60 30))\r\n"
-        "    (field \"Drawn By\" (pt 38 27.5) (justify Left) (textStyleRef \"S\"))\r\n"
-        "    (field \"Date\" (pt 48.5 12.5) (justify Center) (textStyleRef \"S\"))\r\n";
-    const auto file = [&](const char* drawnBy, const char* date) {
-        return "ACCEL_ASCII \"x\"\r\n(asciiHeader (fileUnits mm))\r\n(library \"L\" "
-               "(textStyleDef \"S\" (font (fontHeight 2.5))))\r\n(schematicDesign \"D\"\r\n"
-               "  (schDesignHeader (designInfo (fieldSet \"(Default)\" (fieldDef \"Drawn By\" \"" +
-               cp(drawnBy) + "\") (fieldDef \"Date\" \"" + cp(date) +
-               "\"))))\r\n  (sheet \"1\"\r\n    (fieldSetRef \"(Default)\")\r\n" + sheet +
-               "  )\r\n  (sheet \"2\"\r\n    (fieldSetRef \"(Default)\")\r\n" + sheet +
-               "  )\r\n)\r\n";
-    };
-    EXPECT_TRUE(canvasfields::fieldsTooWide(file("Иванов И.И.", "12.25")).empty());
-    const std::vector<canvasfields::TooWide> wide = canvasfields::fieldsTooWide(
-        file("Константинопольский К.К.", "12.2025 и ещё немного текста"));
-    ASSERT_EQ(wide.size(), 2u);
-    EXPECT_EQ(wide[0].field, QStringLiteral("Drawn By"));
-    EXPECT_EQ(wide[0].text, u("Константинопольский К.К."));
-    EXPECT_NEAR(wide[0].available, 22, 0.001);
-    EXPECT_GT(wide[0].width, wide[0].available - 1);
-    EXPECT_EQ(wide[1].field, QStringLiteral("Date"));
-    EXPECT_NEAR(wide[1].available, 23, 0.001);
+    EXPECT_EQ(pcad::replaceBoardPlaceholder(file, QString()), file);
 }
 
 }  // namespace

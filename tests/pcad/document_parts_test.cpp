@@ -1,4 +1,4 @@
-#include "sheets/document_schematic.h"
+#include "pcad/document_parts.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "sheets/pcad_records.h"
+#include "pcad/records.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
@@ -23,12 +23,12 @@ QByteArrayList makeBlocks(int count) {
         QByteArray block;
         for (int row = 0; row < 3 + sheet % 4; ++row) {
             const int y = 270 - 8 * row;
-            records::appendText(block, 22, y, QStringLiteral("C%1").arg(sheet * 10 + row));
-            records::appendText(block, 52, y,
-                                row == 1 ? QString::fromUtf8("Резистор \"Р1-12\" ТУ\\2")
-                                         : QString::fromUtf8("Плата ?КОД ПЛАТЫ ПЕЧАТНОЙ?"),
-                                row % 2 == 0);
-            records::appendLine(block, 20, y - 1.5, 205, y - 1.5);
+            pcad::appendTextRecord(block, 22, y, QStringLiteral("C%1").arg(sheet * 10 + row));
+            pcad::appendTextRecord(block, 52, y,
+                                   row == 1 ? QString::fromUtf8("Резистор \"Р1-12\" ТУ\\2")
+                                            : QString::fromUtf8("Плата ?КОД ПЛАТЫ ПЕЧАТНОЙ?"),
+                                   row % 2 == 0);
+            pcad::appendLineRecord(block, 20, y - 1.5, 205, y - 1.5);
         }
         blocks.append(block);
     }
@@ -82,16 +82,16 @@ void expectSameSchematic(const pcad::Schematic& a, const pcad::Schematic& b,
 
 /// Reads the document made of `parts` both ways: from its parts, and whole (the oracle).
 /// Returns how readDocument() read it; they must agree.
-DocumentReading readBothWays(const DocumentParts& parts, const std::string& what) {
-    const QByteArray document = assembleDocument(parts).document;
+pcad::DocumentReading readBothWays(const pcad::DocumentParts& parts, const std::string& what) {
+    const QByteArray document = pcad::assembleDocument(parts).document;
     pcad::SchematicReader reader;
     pcad::Schematic read;
     QString error;
-    const DocumentReading reading = readDocument(reader, parts, document, read, error);
+    const pcad::DocumentReading reading = pcad::readDocument(reader, parts, document, read, error);
     pcad::Schematic whole;
     QString wholeError;
     const bool wholeRead = pcad::readSchematic(document, whole, wholeError);
-    EXPECT_EQ(reading != DocumentReading::Failed, wholeRead) << what;
+    EXPECT_EQ(reading != pcad::DocumentReading::Failed, wholeRead) << what;
     EXPECT_EQ(error, wholeError) << what;
     expectSameSchematic(read, whole, what);
     return reading;
@@ -106,16 +106,16 @@ const QString kBoard = QString::fromUtf8("АБВГ.758712.001");
 TEST(DocumentSchematic, LongDocumentsOfEachCanvasAreComposedAsTheWholeFileReads) {
     for (const char* name : {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"}) {
         const QByteArray canvas = canvasBytes(name);
-        const int markers = markerLineCount(canvas);
+        const int markers = pcad::markerLineCount(canvas);
         ASSERT_GT(markers, 0) << name;
         for (int count = 1; count <= markers + 6; ++count) {
             for (const QString& board : {QString(), kBoard}) {
                 const std::string what =
                     std::string(name) + ", " + std::to_string(count) + " sheets";
-                const DocumentReading reading =
+                const pcad::DocumentReading reading =
                     readBothWays({canvas, makeBlocks(count), board}, what);
-                EXPECT_EQ(reading,
-                          count >= markers + 3 ? DocumentReading::Composed : DocumentReading::Whole)
+                EXPECT_EQ(reading, count >= markers + 3 ? pcad::DocumentReading::Composed
+                                                        : pcad::DocumentReading::Whole)
                     << what;
             }
         }
@@ -126,7 +126,7 @@ TEST(DocumentSchematic, LongDocumentsOfEachCanvasAreComposedAsTheWholeFileReads)
 struct OddCase {
     const char* what;
     std::function<void(QByteArray& canvas, QByteArrayList& blocks)> change;
-    DocumentReading reading;
+    pcad::DocumentReading reading;
 };
 
 TEST(DocumentSchematic, OddDocumentsReadAsTheWholeFileReads) {
@@ -138,42 +138,44 @@ TEST(DocumentSchematic, OddDocumentsReadAsTheWholeFileReads) {
     };
     const OddCase cases[] = {
         {"a block whose last record does not end its line",
-         [](QByteArray&, QByteArrayList& blocks) { blocks[5].chop(1); }, DocumentReading::Whole},
+         [](QByteArray&, QByteArrayList& blocks) { blocks[5].chop(1); },
+         pcad::DocumentReading::Whole},
         {"a block with a field record",
          [](QByteArray&, QByteArrayList& blocks) { blocks[6] += "(field \"Title\" (pt 10 10))\n"; },
-         DocumentReading::Whole},
+         pcad::DocumentReading::Whole},
         {"a block with a sheet's own item",
          [](QByteArray&, QByteArrayList& blocks) { blocks[4] += "(pageSize A3)\n"; },
-         DocumentReading::Whole},
+         pcad::DocumentReading::Whole},
         {"a block that closes its sheet",
-         [](QByteArray&, QByteArrayList& blocks) { blocks[5] += ")\n"; }, DocumentReading::Failed},
+         [](QByteArray&, QByteArrayList& blocks) { blocks[5] += ")\n"; },
+         pcad::DocumentReading::Failed},
         {"a block with an unclosed string",
          [](QByteArray&, QByteArrayList& blocks) { blocks[5] += "(text (pt 1 1) \"open\n"; },
-         DocumentReading::Whole},
+         pcad::DocumentReading::Whole},
         {"two markers in the last sheet form",
          replaced("(sheetNum 2)\r\n    (fieldSetRef \"(Default)\")\r\n",
                   "(sheetNum 2)\r\n    (fieldSetRef \"(Default)\")\r\n"
                   "    (fieldSetRef \"(Default)\")\r\n"),
-         DocumentReading::Whole},
+         pcad::DocumentReading::Whole},
         {"copies numbered by their place (no sheet number)", replaced("    (sheetNum 2)\r\n", ""),
-         DocumentReading::Composed},
+         pcad::DocumentReading::Composed},
         {"records of the last sheet form before its marker",
          replaced("(sheetNum 2)\r\n",
                   "(sheetNum 2)\r\n    (text (pt 30.0 30.0) \"before the block\")\r\n"
                   "    (line (pt 1.0 1.0) (pt 2.0 2.0))\r\n"),
-         DocumentReading::Composed},
+         pcad::DocumentReading::Composed},
         {"copies numbered past the largest number",
-         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483645)\r\n"), DocumentReading::Whole},
+         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483645)\r\n"), pcad::DocumentReading::Whole},
         {"a first copy numbered as the largest number",
-         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483646)\r\n"), DocumentReading::Whole},
+         replaced("(sheetNum 2)\r\n", "(sheetNum 2147483646)\r\n"), pcad::DocumentReading::Whole},
         {"a last sheet form named otherwise", replaced("(sheet \"Sheet2\"", "(sheet \"Лист\""),
-         DocumentReading::Composed},
+         pcad::DocumentReading::Composed},
         {"the place block's records among the canvas's",
          [](QByteArray& canvas, QByteArrayList&) {
              const int at = canvas.lastIndexOf("(sheetOrderNum");
              canvas.insert(at, "(text (pt 0.0 0.0) \"bom2eskd: the place of a sheet block\")\r\n");
          },
-         DocumentReading::Whole},
+         pcad::DocumentReading::Whole},
     };
     for (const OddCase& c : cases) {
         QByteArray canvas = canvasBytes("per_canvas.sch");

@@ -1,6 +1,6 @@
 // Strings of the documents and canvases as P-CAD writes them.
 
-#include "sheets/pcad_string.h"
+#include "pcad/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ TEST(PcadString, BackslashesAndDoubleQuotesAreEscaped) {
     };
     for (const StringCase& c : cases) {
         QString out = QStringLiteral("(text ");
-        EXPECT_EQ(pcadstring::append(out, QString::fromUtf8(c.text)), c.quotes) << c.text;
+        EXPECT_EQ(pcad::appendString(out, QString::fromUtf8(c.text)), c.quotes) << c.text;
         EXPECT_EQ(out, QStringLiteral("(text ") + QString::fromUtf8(c.written)) << c.text;
-        EXPECT_EQ(pcadstring::quoted(QString::fromUtf8(c.text)), QString::fromUtf8(c.written));
+        EXPECT_EQ(pcad::quotedString(QString::fromUtf8(c.text)), QString::fromUtf8(c.written));
     }
 }
 

@@ -1,7 +1,7 @@
 // The sheet preview: P-CAD ASCII schematic in, one HTML page with an SVG per sheet out.
 
-#include "sheets/html_preview.h"
-#include "sheets/pcad_reader.h"
+#include "render/html_preview.h"
+#include "pcad/schematic_reader.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
@@ -32,7 +32,7 @@ QString previewOf(const QByteArray& bytes) {
     if (!pcad::readSchematic(bytes, s, error)) {
         return QStringLiteral("error: ") + error;
     }
-    return QString::fromUtf8(writeHtmlPreview(s, QStringLiteral("t.sch")));
+    return QString::fromUtf8(render::writeHtmlPreview(s, QStringLiteral("t.sch")));
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ TEST(Preview, NeverCrashesOnDamagedCanvases) {
         QString error;
         if (pcad::readSchematic(input, s, error)) {
             ++read;
-            EXPECT_TRUE(writeHtmlPreview(s, QStringLiteral("x")).endsWith("</html>\n"));
+            EXPECT_TRUE(render::writeHtmlPreview(s, QStringLiteral("x")).endsWith("</html>\n"));
         } else {
             EXPECT_FALSE(error.isEmpty());
             EXPECT_TRUE(s.sheets.empty());
@@ -273,7 +273,7 @@ TEST(Preview, ShowsFieldsWithTheValuesOfTheSheetsFieldSetAndTheFilesSheetCount) 
     EXPECT_EQ(s.warnings.size(), 1) << s.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(s.sheets[0].texts[0].justify, QStringLiteral("Center"));
     EXPECT_DOUBLE_EQ(s.sheets[0].texts[0].height, 3.5);
-    const QString html = QString::fromUtf8(writeHtmlPreview(s, QStringLiteral("t.sch")));
+    const QString html = QString::fromUtf8(render::writeHtmlPreview(s, QStringLiteral("t.sch")));
     EXPECT_TRUE(html.contains(QString::fromUtf8(">Модуль &quot;А&quot;</text>")) ||
                 html.contains(QString::fromUtf8(">Модуль \"А\"</text>")))
         << html.toStdString();

@@ -10,9 +10,9 @@
 
 #include <set>
 
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_layout.h"
-#include "sheets/sheet_pdf.h"
+#include "pcad/schematic_reader.h"
+#include "render/sheet_geometry.h"
+#include "render/sheet_pdf.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -45,7 +45,7 @@ QString show(uint code) {
 }
 
 TEST(Lettering, EveryCharacterOfTheCanvasesAndDocumentsHasARealLetter) {
-    sheets::PdfContext context;
+    render::PdfContext context;
     int files = 0;
     std::set<uint> characters =
         charactersOfSheetFiles(sourceDir() + QStringLiteral("/canvas"), files);
@@ -54,33 +54,33 @@ TEST(Lettering, EveryCharacterOfTheCanvasesAndDocumentsHasARealLetter) {
     characters.insert(documents.begin(), documents.end());
     ASSERT_EQ(files, 3 + 9);
     ASSERT_GT(characters.size(), 100u);
-    const QString& placeholders = sheets::Lettering::placeholderCharacters();
+    const QString& placeholders = render::Lettering::placeholderCharacters();
     for (uint code : characters) {
         if (code == ' ')
             continue;
         SCOPED_TRACE(show(code).toStdString());
-        const sheets::GlyphSource source = sheets::glyphSourceOf(code);
-        EXPECT_NE(source, sheets::GlyphSource::None);
+        const render::GlyphSource source = render::glyphSourceOf(code);
+        EXPECT_NE(source, render::GlyphSource::None);
         // The preview's table sends exactly these to the fallback.
-        EXPECT_EQ(source == sheets::GlyphSource::Fallback,
+        EXPECT_EQ(source == render::GlyphSource::Fallback,
                   code <= 0xFFFF && placeholders.contains(QChar(static_cast<ushort>(code))));
     }
 }
 
 TEST(Lettering, PlaceholderBlocksOfTheDrawingFontAreNotTakenForLetters) {
-    sheets::PdfContext context;
+    render::PdfContext context;
     // osifont maps these to a filled four-cornered block: the fallback draws them.
-    for (const QChar c : sheets::Lettering::placeholderCharacters()) {
+    for (const QChar c : render::Lettering::placeholderCharacters()) {
         SCOPED_TRACE(show(c.unicode()).toStdString());
-        EXPECT_EQ(sheets::glyphSourceOf(c.unicode()), sheets::GlyphSource::Fallback);
+        EXPECT_EQ(render::glyphSourceOf(c.unicode()), render::GlyphSource::Fallback);
     }
     // Their neighbours are real osifont letters; a character no font has is none.
     for (const char* letters : {"ЕЖЮеюЬ№I1l-.", "Ш"}) {
         for (const QChar c : QString::fromUtf8(letters))
-            EXPECT_EQ(sheets::glyphSourceOf(c.unicode()), sheets::GlyphSource::DrawingFont)
+            EXPECT_EQ(render::glyphSourceOf(c.unicode()), render::GlyphSource::DrawingFont)
                 << show(c.unicode()).toStdString();
     }
-    EXPECT_EQ(sheets::glyphSourceOf(0xE000), sheets::GlyphSource::None);  // private use
+    EXPECT_EQ(render::glyphSourceOf(0xE000), render::GlyphSource::None);  // private use
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 
 #include <cmath>
 
+#include "pcad/schematic_reader.h"
 #include "project_folder.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_layout.h"
+#include "render/sheet_geometry.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -292,14 +292,14 @@ TEST_F(PdfRun, WordsStandWithinHalfAMillimetreOfTheirRecords) {
         for (int page : {1, last}) {
             SCOPED_TRACE(std::string(kind.base) + " page " + std::to_string(page));
             const pcad::Sheet& sheet = document.sheets[page - 1];
-            const double paperTop = sheets::frameOf(sheet, document).paper.maxY;
+            const double paperTop = render::frameOf(sheet, document).paper.maxY;
             const std::vector<Word> words = wordsOfPage(pdf, page);
             for (const pcad::Text& record : sheet.texts) {
                 // Texts set from their lower left corner, upright, starting with an osifont letter.
                 const QString first = record.text.section(QLatin1Char(' '), 0, 0);
                 if (record.justify != QLatin1String("LowerLeft") || record.rotation != 0 ||
                     record.flipped || first.isEmpty() || !first.at(0).isLetterOrNumber() ||
-                    sheets::Lettering::placeholderCharacters().contains(first.at(0)))
+                    render::Lettering::placeholderCharacters().contains(first.at(0)))
                     continue;
                 const double x = record.x * kPointsPerMm;
                 const double baseline = (paperTop - record.y) * kPointsPerMm;

@@ -10,8 +10,8 @@
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
 #include "documents/specification_generator.h"
+#include "pcad/records.h"
 #include "project_folder.h"
-#include "sheets/pcad_records.h"
 #include "sheets/sheet_cursor.h"
 #include "test_support.h"
 
@@ -41,7 +41,7 @@ TEST(SchematicRecords, TextRecords) {
     };
     for (const TextCase& c : cases) {
         QByteArray block;
-        EXPECT_FALSE(records::appendText(block, c.x, c.y, QString::fromUtf8(c.text), c.large));
+        EXPECT_FALSE(pcad::appendTextRecord(block, c.x, c.y, QString::fromUtf8(c.text), c.large));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.record;
     }
 }
@@ -67,14 +67,16 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
     for (const EscapeCase& c : cases) {
         // The sheet machinery gathers the warnings; the document's writer logs them first
         // (here, before the canvas it cannot find).
-        SheetCursor sheet(SheetRows{262, 8, 1, 1, 1}, TitleBlockPlaces{0, 0, 0, 0, false}, {});
+        sheets::SheetCursor sheet(sheets::SheetRows{262, 8, 1, 1, 1},
+                                  sheets::TitleBlockPlaces{0, 0, 0, 0, false}, {});
         QByteArray block;
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
         LogCapture log;
-        const DocumentTarget nowhere{QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
-                                     QStringLiteral("/nowhere/doc.sch"), QString(), QString()};
-        EXPECT_FALSE(writeDocument(log, nowhere, sheet.laidOut()));
+        const sheets::DocumentTarget nowhere{
+            QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
+            QStringLiteral("/nowhere/doc.sch"), QString(), QString()};
+        EXPECT_FALSE(sheets::writeDocument(log, nowhere, sheet.laidOut()));
         QStringList expected;
         if (c.warning)
             expected << QString::fromUtf8(c.warning);
@@ -101,7 +103,7 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
     };
     for (const LineCase& c : cases) {
         QByteArray block;
-        records::appendLine(block, c.x1, c.y1, c.x2, c.y2);
+        pcad::appendLineRecord(block, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(block, QByteArray(c.record)) << c.record;
     }
 }
@@ -110,14 +112,14 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 // The canvas copy
 
 /// The target of a document of the form `form` at `path`.
-DocumentTarget target(const DocumentForm& form, const QString& canvasDir, const QString& path,
-                      const QString& failingSuffix = QString()) {
+sheets::DocumentTarget target(const sheets::DocumentForm& form, const QString& canvasDir,
+                              const QString& path, const QString& failingSuffix = QString()) {
     return {canvasDir, QString::fromUtf8(form.canvasName), path, failingSuffix,
             QString::fromUtf8(form.cannotCreateEnding)};
 }
 
 /// A laid-out document of these sheets, without warnings.
-LaidOutSheets laidOut(const QByteArrayList& sheets) {
+sheets::LaidOutSheets laidOut(const QByteArrayList& sheets) {
     return {sheets, {}};
 }
 
@@ -128,8 +130,9 @@ class SchematicEmitterTest : public ::testing::Test {
     QByteArray copyCanvas(const QByteArray& canvas, const QByteArrayList& sheets,
                           bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        EXPECT_EQ(writeDocument(log_, target(kPartsListLayout.form, folder_.canvasDir(), output()),
-                                laidOut(sheets)),
+        EXPECT_EQ(sheets::writeDocument(
+                      log_, target(kPartsListLayout.form, folder_.canvasDir(), output()),
+                      laidOut(sheets)),
                   whole);
         return readFile(output());
     }
@@ -266,8 +269,8 @@ TEST_F(SchematicEmitterTest, SheetFormWithoutSheetNumberCountsFromTheMarkerLines
 
 TEST_F(SchematicEmitterTest, SheetBlocksAreWrittenInWindows1251WithCrLf) {
     QByteArray block;
-    records::appendText(block, 52, 270, QString::fromUtf8("Конденсаторы"));
-    records::appendLine(block, 50, 269.7, 77, 269.7);
+    pcad::appendTextRecord(block, 52, 270, QString::fromUtf8("Конденсаторы"));
+    pcad::appendLineRecord(block, 50, 269.7, 77, 269.7);
     const QByteArray expected = "fieldSetRef\r\n(text (pt 52 270) \"" +
                                 cp1251(QString::fromUtf8("Конденсаторы")) +
                                 "\" (textStyleRef \"GostB-12\"))\r\n"
@@ -293,7 +296,7 @@ TEST_F(SchematicEmitterTest, ReplacesAnEarlierOutputWithoutLeavingTemporaryFiles
 }
 
 struct CanvasMessages {
-    const DocumentForm& form;
+    const sheets::DocumentForm& form;
     const char* canvasName;
     const char* cannotOpen;
     const char* cannotCreateEnding;
@@ -312,8 +315,8 @@ TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
         EXPECT_EQ(QString::fromUtf8(c.form.canvasName), QString::fromUtf8(c.canvasName));
-        EXPECT_FALSE(
-            writeDocument(log, target(c.form, folder_.canvasDir(), output()), laidOut({"B1\n"})));
+        EXPECT_FALSE(sheets::writeDocument(log, target(c.form, folder_.canvasDir(), output()),
+                                           laidOut({"B1\n"})));
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
         EXPECT_TRUE(outFiles().isEmpty());
     }
@@ -328,8 +331,8 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            EXPECT_FALSE(
-                writeDocument(log, target(c.form, folder_.canvasDir(), path), laidOut({"B1\n"})));
+            EXPECT_FALSE(sheets::writeDocument(log, target(c.form, folder_.canvasDir(), path),
+                                               laidOut({"B1\n"})));
             EXPECT_EQ(
                 log.lines(),
                 QStringList({
@@ -348,7 +351,7 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     // The test fault hook: the commit of doc.sch fails after its bytes were written.
-    EXPECT_FALSE(writeDocument(
+    EXPECT_FALSE(sheets::writeDocument(
         log_,
         target(kPartsListLayout.form, folder_.canvasDir(), output(), QStringLiteral("doc.sch")),
         laidOut({"B1\n"})));
