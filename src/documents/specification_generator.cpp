@@ -19,9 +19,12 @@ QString u(const char* utf8) {
 }
 
 /// The section titles, at the section-title column.
-constexpr Heading kDocumentation = {"Документация", 0, -2, 25};
-constexpr Heading kAssemblyUnits = {"Сборочные единицы", 0, -2, 33};
-constexpr Heading kOtherItems = {"Прочие изделия", 0, -2, 28};
+constexpr Heading kDocumentation = {"Документация", 0};
+constexpr Heading kAssemblyUnits = {"Сборочные единицы", 0};
+constexpr Heading kOtherItems = {"Прочие изделия", 0};
+/// Where the section titles stand: in Наименование (x 110-173).
+constexpr TextColumn kSectionTitles = {"Наименование", L.columns.sectionTitle,
+                                       173 - kColumnClearance, BreakRule::Blanks};
 
 /// One record of sheet 1: the rows to move down before it, its column and its text; or a
 /// section title (then `text` is empty).
@@ -94,8 +97,8 @@ int designatorCount(const SpecificationGroup& group) {
 class SpecificationSheets {
   public:
     /// Grouping empties `elements`.
-    SpecificationSheets(std::vector<Element>& elements, const QString& designation)
-        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
+    SpecificationSheets(std::vector<Element>& elements, const TitleBlockTexts& titleBlock)
+        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, titleBlock) {}
 
     LaidOutSheets layOut() {
         writeFirstSheet();
@@ -167,7 +170,7 @@ void SpecificationSheets::writeFirstSheet() {
     for (const FirstSheetRecord& record : kFirstSheet) {
         sheet_.down(record.rowsDown);
         if (record.title)
-            sheet_.heading(block, L.columns.sectionTitle, *record.title);
+            sheet_.heading(block, kSectionTitles, *record.title);
         else
             text(block, record.x, sheet_.y(), u(record.text));
     }
@@ -178,7 +181,7 @@ void SpecificationSheets::buildSheet() {
     QByteArray block;
     sheetOpen_ = true;
     if (sheet_.sheetNumber() == 2) {
-        sheet_.heading(block, L.columns.sectionTitle, kOtherItems);
+        sheet_.heading(block, kSectionTitles, kOtherItems);
         sheet_.down(2);
     }
     while (sheetOpen_) {
@@ -359,9 +362,11 @@ void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& el
 SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                const BomDocument& document,
-                                               const DocumentOptions& options)
+                                               const DocumentOptions& options,
+                                               const QString& productName)
     : log_(log),
       document_(document),
+      productName_(productName),
       target_(documentTarget(L.form, out, canvasDir, document.decimalNumber)),
       options_(options) {}
 
@@ -376,13 +381,15 @@ bool SpecificationGenerator::run(const LaidOutSheets& laidOut) {
     return write(laidOut);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
-    return layOut(document.elements, document.decimalNumber);
+LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document,
+                                             const QString& productName) {
+    return layOut(document.elements, document.decimalNumber, productName);
 }
 
 LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
-                                             const QString& designation) {
-    return SpecificationSheets(elements, designation).layOut();
+                                             const QString& designation,
+                                             const QString& productName) {
+    return SpecificationSheets(elements, {designation, productName, QString()}).layOut();
 }
 
 bool SpecificationGenerator::write(const LaidOutSheets& laidOut) {
@@ -394,7 +401,7 @@ void SpecificationGenerator::layOutSheets() {
         return;
     laidOutDone_ = true;
     // The generator's copy of the elements is needed no more: grouping takes it over.
-    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber);
+    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber, productName_);
 }
 
 }  // namespace bom2eskd

@@ -67,7 +67,8 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
     for (const EscapeCase& c : cases) {
         // The sheet machinery gathers the warnings; the document's writer logs them first
         // (here, before the canvas it cannot find).
-        SheetCursor sheet(SheetRows{262, 8, 1, 1, 1}, TitleBlockPlaces{0, 0, 0, 0, false}, {});
+        SheetCursor sheet(SheetRows{262, 8, 1, 1, 1}, TitleBlockPlaces{0, 0, 0, 0, 0, 0, 0, 0, 0},
+                          {});
         QByteArray block;
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
