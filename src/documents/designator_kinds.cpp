@@ -4,8 +4,8 @@ namespace bom2eskd {
 
 namespace {
 
-const Heading kConnectors = {"Соединения контактные", 2};
-const Heading kNone = {nullptr, 0};
+const sheets::Heading kConnectors = {"Соединения контактные", 2};
+const sheets::Heading kNone = {nullptr, 0};
 
 // One row per kind: letters; specification kind word, heading word, indent; parts-list heading;
 // purchased-sheet heading and kind word; order-list kind word. Every document calls a kind by

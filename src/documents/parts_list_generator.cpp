@@ -10,7 +10,7 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<PartsListColumns>& L = kPartsListLayout;
+constexpr const sheets::DocumentLayout<PartsListColumns>& L = kPartsListLayout;
 
 /// Letters of elements that belong only in the specification and the purchased-items list.
 const char kSpecificationOnlyLetters[] = "COMPO";
@@ -99,7 +99,7 @@ std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merg
 /// Lays out the sheets of a parts list.
 class PartsListSheets {
   public:
-    PartsListSheets(const std::vector<Element>& elements, const TitleBlockTexts& titleBlock,
+    PartsListSheets(const std::vector<Element>& elements, const sheets::TitleBlockTexts& titleBlock,
                     const PartsListOptions& options)
         : sheet_(L.rows, L.titleBlock, titleBlock) {
         QStringList warnings;
@@ -108,7 +108,7 @@ class PartsListSheets {
             sheet_.warn(warning);
     }
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         while (next_ < rows_.size())
             buildSheet();
         return sheet_.take();
@@ -121,10 +121,10 @@ class PartsListSheets {
     void writeGroupHeading(QByteArray& block, const Element& element);
     /// The row's texts: designators, name (with the supply document behind it, or on the next
     /// row when it does not fit there), explanation, quantity, each in its column.
-    static TableEntry entryOf(const PartsListRow& row);
+    static sheets::TableEntry entryOf(const PartsListRow& row);
 
     std::vector<PartsListRow> rows_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     /// The next row to place.
     std::size_t next_ = 0;
 };
@@ -144,7 +144,7 @@ void PartsListSheets::buildSheet() {
                 break;
             writeGroupHeading(block, *row.element);
         }
-        const TableEntry entry = entryOf(row);
+        const sheets::TableEntry entry = entryOf(row);
         // A row first on its sheet would not fit on the next one either: it stays.
         if (!sheetEmpty && !sheet_.roomFor(entry.rows())) {
             block.truncate(rowStart);
@@ -168,10 +168,10 @@ void PartsListSheets::writeGroupHeading(QByteArray& block, const Element& elemen
     sheet_.down(sheet_.heading(block, L.columns.name, kind->partsListHeading));
 }
 
-TableEntry PartsListSheets::entryOf(const PartsListRow& row) {
+sheets::TableEntry PartsListSheets::entryOf(const PartsListRow& row) {
     const Element& element = *row.element;
     const PartsListColumns& c = L.columns;
-    TableEntry entry;
+    sheets::TableEntry entry;
     entry.reserve(1);
     entry.put(c.designator, 0, designatorsOf(row));
     const int nameRows = std::max(entry.put(c.name, 0, element.name), 1);
@@ -207,19 +207,19 @@ QString designationOf(const BomDocument& document) {
 
 PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
                                        const QString& canvasDir, const BomDocument& document,
-                                       const DocumentOptions& options)
+                                       const sheets::DocumentOptions& options)
     : log_(log),
       document_(document),
       designation_(designationOf(document)),
-      target_(documentTarget(L.form, out, canvasDir, designation_)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, designation_)),
       options_(options) {}
 
 bool PartsListGenerator::run() {
     return run(layOut(document_));
 }
 
-bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+bool PartsListGenerator::run(const sheets::LaidOutSheets& laidOut) {
+    const sheets::LogSection section(log_, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
         log_.warning(
@@ -230,24 +230,25 @@ bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
     return write(laidOut);
 }
 
-LaidOutSheets PartsListGenerator::layOut(const BomDocument& document, const QString& productName,
-                                         const PartsListOptions& options) {
+sheets::LaidOutSheets PartsListGenerator::layOut(const BomDocument& document,
+                                                 const QString& productName,
+                                                 const PartsListOptions& options) {
     if (document.elements.empty())
-        return LaidOutSheets();
+        return sheets::LaidOutSheets();
     return layOut(document.elements,
                   {designationOf(document) + QString::fromUtf8(L.form.code), productName,
                    QString::fromUtf8(L.form.kind)},
                   options);
 }
 
-LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
-                                         const TitleBlockTexts& titleBlock,
-                                         const PartsListOptions& options) {
+sheets::LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
+                                                 const sheets::TitleBlockTexts& titleBlock,
+                                                 const PartsListOptions& options) {
     return PartsListSheets(elements, titleBlock, options).layOut();
 }
 
-bool PartsListGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool PartsListGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 }  // namespace bom2eskd

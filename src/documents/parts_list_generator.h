@@ -18,12 +18,12 @@ class RunLog;
 /// The columns of the parts list's table: each with the x of its texts and the line that
 /// closes it on the right. The supply document stands in Наименование behind the name.
 struct PartsListColumns {
-    TextColumn designator;
-    TextColumn name;
-    TextColumn supplyDocument;
-    NumberColumn quantity;
+    sheets::TextColumn designator;
+    sheets::TextColumn name;
+    sheets::TextColumn supplyDocument;
+    sheets::NumberColumn quantity;
     /// The explanation rows under a name.
-    TextColumn explanation;
+    sheets::TextColumn explanation;
 };
 
 /// How the parts list writes its rows.
@@ -34,18 +34,18 @@ struct PartsListOptions {
 };
 
 /// The layout of the parts list (ПЭ3), A4 portrait.
-inline constexpr DocumentLayout<PartsListColumns> kPartsListLayout = {
+inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
     {"per_canvas.sch", "ПЭ3", "Перечень элементов",
      "###           Генерация перечня элементов                             ###", "\" файл"},
     // 24 rows on sheet 1 (down to y 78), 30 on later sheets (down to y 30); a new group needs
     // six free rows.
     {270, 8, 24, 30, 6},
     {117, 10, 199, 7, 177.5, 22.5, 85, 155, 17.5},
-    {{"Поз. обозначение", 22, 40 - kColumnClearance, BreakRule::Designators},
-     {"Наименование", 52, 150 - kColumnClearance, BreakRule::Blanks},
-     {"Наименование", 110, 150 - kColumnClearance, BreakRule::Blanks},
+    {{"Поз. обозначение", 22, 40 - sheets::kColumnClearance, sheets::BreakRule::Designators},
+     {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Наименование", 110, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {153, 150, 160},
-     {"Наименование", 52, 150 - kColumnClearance, BreakRule::Blanks}},
+     {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
 };
 
 /// Writes the parts list (ПЭ3) of one block: its elements in the order of their designators
@@ -57,25 +57,26 @@ class PartsListGenerator {
     /// `canvasDir`.
     PartsListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                        const BomDocument& document,
-                       const DocumentOptions& options = DocumentOptions());
+                       const sheets::DocumentOptions& options = sheets::DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section. False
     /// when the document should have been written and was not written whole (a block without
     /// elements gets no parts list by design: true).
     bool run();
     /// The same with the sheets laid out beforehand by layOut(document) of this block.
-    bool run(const LaidOutSheets& laidOut);
+    bool run(const sheets::LaidOutSheets& laidOut);
 
     /// The sheets of the parts list of `elements` (not empty) with the title-block texts
     /// `titleBlock` (the designation with its code): pure, no log, no file.
-    static LaidOutSheets layOut(const std::vector<Element>& elements,
-                                const TitleBlockTexts& titleBlock,
-                                const PartsListOptions& options = PartsListOptions());
+    static sheets::LaidOutSheets layOut(const std::vector<Element>& elements,
+                                        const sheets::TitleBlockTexts& titleBlock,
+                                        const PartsListOptions& options = PartsListOptions());
     /// The sheets of the parts list of a block (none for a block without elements), with the
     /// product's name in graph 1: pure.
-    static LaidOutSheets layOut(const BomDocument& document, const QString& productName = QString(),
-                                const PartsListOptions& options = PartsListOptions());
+    static sheets::LaidOutSheets layOut(const BomDocument& document,
+                                        const QString& productName = QString(),
+                                        const PartsListOptions& options = PartsListOptions());
     /// Writes the laid-out document (see writeDocument()).
-    bool write(const LaidOutSheets& laidOut);
+    bool write(const sheets::LaidOutSheets& laidOut);
 
   private:
     RunLog& log_;
@@ -83,8 +84,8 @@ class PartsListGenerator {
     BomDocument document_;
     /// The block's decimal number: that of the first element (of the entry when none).
     QString designation_;
-    DocumentTarget target_;
-    DocumentOptions options_;
+    sheets::DocumentTarget target_;
+    sheets::DocumentOptions options_;
 };
 
 }  // namespace bom2eskd

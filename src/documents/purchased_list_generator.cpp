@@ -11,7 +11,7 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<PurchasedListColumns>& L = kPurchasedListLayout;
+constexpr const sheets::DocumentLayout<PurchasedListColumns>& L = kPurchasedListLayout;
 
 /// The line above a total spans from 3 left to 9 right of the total and stands 5 above it.
 constexpr int kTotalLineLeft = 3;
@@ -28,7 +28,7 @@ class PurchasedListSheets {
                  {topDecimalNumber + QString::fromUtf8(L.form.code), productName,
                   QString::fromUtf8(L.form.kind)}) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         while (cursor_ < purchased_.size())
             buildSheet();
         return sheet_.take();
@@ -53,12 +53,12 @@ class PurchasedListSheets {
     /// at the foot of the sheet (only when `maySplit`).
     bool writeEntryTail(bool maySplit);
     /// The block the element goes into and its quantity twice, at `row` of `entry`.
-    static void putBlockColumns(TableEntry& entry, int row, const Element& element);
+    static void putBlockColumns(sheets::TableEntry& entry, int row, const Element& element);
     /// Writes the block columns of a further-block row at the current row.
     void writeBlockColumns(const Element& element);
     /// Writes the first rows of an entry (whose first row is the current row) and moves below
     /// its name column's `nameRows`; the entry ends no higher than below all of its rows.
-    void writeHead(const TableEntry& head, int nameRows);
+    void writeHead(const sheets::TableEntry& head, int nameRows);
 
     /// The further-block rows and total row of the entry being written.
     struct EntryTail {
@@ -77,7 +77,7 @@ class PurchasedListSheets {
     };
 
     const std::vector<Element>& purchased_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     /// Whether the next entry is written in the kind-word form.
     bool kindWordMode_ = true;
     /// The next element to be placed.
@@ -149,7 +149,7 @@ bool PurchasedListSheets::writeEntry(bool maySplit) {
 bool PurchasedListSheets::writePlainEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
     const PurchasedListColumns& c = L.columns;
-    TableEntry head;
+    sheets::TableEntry head;
     const int nameRows = std::max(head.put(c.name, 0, e.name), 1);
     head.put(c.supplyDocument, 0, e.supplyDocument);
     putBlockColumns(head, 0, e);
@@ -168,7 +168,7 @@ bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
     if (kindWord.isEmpty())
         return writePlainEntry(maySplit);
     const PurchasedListColumns& c = L.columns;
-    TableEntry head;
+    sheets::TableEntry head;
     head.put(c.name, 0, kindWord);
     head.put(c.supplyDocument, 0, e.supplyDocument);
     putBlockColumns(head, 0, e);
@@ -184,14 +184,14 @@ bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
 }
 
 bool PurchasedListSheets::writeContinuation() {
-    TableEntry head;
+    sheets::TableEntry head;
     const int nameRows = std::max(head.put(L.columns.name, 0, purchased_[cursor_].name), 1);
     writeHead(head, nameRows);
     tail_.firstRowLift = 0;  // the repeated name row stands alone
     return writeEntryTail(true);
 }
 
-void PurchasedListSheets::writeHead(const TableEntry& head, int nameRows) {
+void PurchasedListSheets::writeHead(const sheets::TableEntry& head, int nameRows) {
     sheet_.entry(block_, head);
     headEnd_ = sheet_.y() - head.rows() * L.rows.rowPitch;
     sheet_.down(nameRows);
@@ -224,12 +224,12 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
             tail_.continues = true;
             return false;
         }
-        TableEntry total;
+        sheets::TableEntry total;
         total.putNumber(L.columns.total, 0, tail_.total);
         sheet_.entry(block_, total);
         const int lineY = sheet_.y() + kTotalLineRise;
-        SheetCursor::line(block_, L.columns.total.x - kTotalLineLeft, lineY,
-                          L.columns.total.x + kTotalLineRight, lineY);
+        sheets::SheetCursor::line(block_, L.columns.total.x - kTotalLineLeft, lineY,
+                                  L.columns.total.x + kTotalLineRight, lineY);
         sheet_.down(tail_.rowsAfterTotal);
     }
     if (sheet_.y() > headEnd_)
@@ -237,14 +237,15 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
     return true;
 }
 
-void PurchasedListSheets::putBlockColumns(TableEntry& entry, int row, const Element& element) {
+void PurchasedListSheets::putBlockColumns(sheets::TableEntry& entry, int row,
+                                          const Element& element) {
     entry.put(L.columns.decimalNumber, row, element.decimalNumber);
     entry.putNumber(L.columns.quantity, row, element.quantity);
     entry.putNumber(L.columns.total, row, element.quantity);
 }
 
 void PurchasedListSheets::writeBlockColumns(const Element& element) {
-    TableEntry row;
+    sheets::TableEntry row;
     putBlockColumns(row, 0, element);
     sheet_.entry(block_, row);
 }
@@ -255,7 +256,7 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
                                                const QString& canvasDir,
                                                const std::vector<Element>& purchased,
                                                const QString& topDecimalNumber,
-                                               const DocumentOptions& options,
+                                               const sheets::DocumentOptions& options,
                                                const QString& productName)
     : log_(log),
       purchased_(purchased),
@@ -264,23 +265,23 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       failingSuffix_(out.failingSuffix),
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
-      target_(documentTarget(L.form, out, canvasDir, topDecimalNumber)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
       options_(options) {}
 
 bool PurchasedListGenerator::writeSheet() {
-    const LogSection section(log_, L.form.logTitle);
+    const sheets::LogSection section(log_, L.form.logTitle);
     laidOut_ = layOut(purchased_, topDecimalNumber_, productName_);
     return write(laidOut_);
 }
 
-LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
-                                             const QString& topDecimalNumber,
-                                             const QString& productName) {
+sheets::LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
+                                                     const QString& topDecimalNumber,
+                                                     const QString& productName) {
     return PurchasedListSheets(purchased, topDecimalNumber, productName).layOut();
 }
 
-bool PurchasedListGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool PurchasedListGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 bool PurchasedListGenerator::writeTextList() {

@@ -19,31 +19,32 @@ class RunLog;
 /// line that closes it on the right.
 struct PurchasedListColumns {
     /// Names, kind words, headings.
-    TextColumn name;
-    TextColumn supplyDocument;
+    sheets::TextColumn name;
+    sheets::TextColumn supplyDocument;
     /// The block the item goes into ("Куда входит").
-    TextColumn decimalNumber;
+    sheets::TextColumn decimalNumber;
     /// The quantity per block.
-    NumberColumn quantity;
+    sheets::NumberColumn quantity;
     /// The quantity of the item in all blocks.
-    NumberColumn total;
+    sheets::NumberColumn total;
     /// The explanation rows under a name.
-    TextColumn explanation;
+    sheets::TextColumn explanation;
 };
 
 /// The layout of the purchased-items list (ВП), A3 landscape: 24 rows on sheet 1 (down to y
 /// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
-inline constexpr DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
+inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
     {"vp_canvas.sch", "ВП", "Ведомость покупных изделий",
      "###                   Генерация ведомости покупных                    ###", "\" файл;"},
     {259, 8, 24, 29, 6},
     {330, 10, 408, 7, 387.5, 22.5, 295, 365, 17.5},
-    {{"Наименование", 32, 92 - kColumnClearance, BreakRule::Blanks},
-     {"Обозначение документа на поставку", 143, 202 - kColumnClearance, BreakRule::Blanks},
-     {"Куда входит", 277, 327 - kColumnClearance, BreakRule::Blanks},
+    {{"Наименование", 32, 92 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Обозначение документа на поставку", 143, 202 - sheets::kColumnClearance,
+      sheets::BreakRule::Blanks},
+     {"Куда входит", 277, 327 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {331, 327, 343},
      {379, 375, 391},
-     {"Наименование", 35, 92 - kColumnClearance, BreakRule::Blanks}},
+     {"Наименование", 35, 92 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
 };
 
 /// Writes the purchased-items list (ВП) of the whole project and its two text lists, from the
@@ -54,7 +55,7 @@ class PurchasedListGenerator {
     /// `purchased` must outlive the generator.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const std::vector<Element>& purchased, const QString& topDecimalNumber,
-                           const DocumentOptions& options = DocumentOptions(),
+                           const sheets::DocumentOptions& options = sheets::DocumentOptions(),
                            const QString& productName = QString());
     /// Lays out and writes the sheet file, with its run-log section. Each writer returns
     /// false when its file was not written whole.
@@ -66,11 +67,11 @@ class PurchasedListGenerator {
 
     /// The sheets of the purchased-items list `purchased` of the project whose top block is
     /// `topDecimalNumber`, the product's name `productName` in graph 1: pure, no log, no file.
-    static LaidOutSheets layOut(const std::vector<Element>& purchased,
-                                const QString& topDecimalNumber,
-                                const QString& productName = QString());
+    static sheets::LaidOutSheets layOut(const std::vector<Element>& purchased,
+                                        const QString& topDecimalNumber,
+                                        const QString& productName = QString());
     /// Writes the laid-out sheet file (see writeDocument()).
-    bool write(const LaidOutSheets& laidOut);
+    bool write(const sheets::LaidOutSheets& laidOut);
 
     /// The record block of every sheet laid out by writeSheet() (Windows-1251), in sheet order.
     const QByteArrayList& sheets() const { return laidOut_.sheets; }
@@ -87,9 +88,9 @@ class PurchasedListGenerator {
     QString failingSuffix_;
     QString textListPath_;
     QString orderListPath_;
-    DocumentTarget target_;
-    DocumentOptions options_;
-    LaidOutSheets laidOut_;
+    sheets::DocumentTarget target_;
+    sheets::DocumentOptions options_;
+    sheets::LaidOutSheets laidOut_;
 };
 
 }  // namespace bom2eskd

@@ -12,19 +12,20 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<SpecificationColumns>& L = kSpecificationLayout;
+constexpr const sheets::DocumentLayout<SpecificationColumns>& L = kSpecificationLayout;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
 /// The section titles, at the section-title column.
-constexpr Heading kDocumentation = {"Документация", 0};
-constexpr Heading kAssemblyUnits = {"Сборочные единицы", 0};
-constexpr Heading kOtherItems = {"Прочие изделия", 0};
+constexpr sheets::Heading kDocumentation = {"Документация", 0};
+constexpr sheets::Heading kAssemblyUnits = {"Сборочные единицы", 0};
+constexpr sheets::Heading kOtherItems = {"Прочие изделия", 0};
 /// Where the section titles stand: in Наименование (x 110-173).
-constexpr TextColumn kSectionTitles = {"Наименование", L.columns.sectionTitle,
-                                       173 - kColumnClearance, BreakRule::Blanks};
+constexpr sheets::TextColumn kSectionTitles = {"Наименование", L.columns.sectionTitle,
+                                               173 - sheets::kColumnClearance,
+                                               sheets::BreakRule::Blanks};
 
 /// One record of sheet 1: the rows to move down before it, its column and its text; or a
 /// section title (then `text` is empty).
@@ -32,7 +33,7 @@ struct FirstSheetRecord {
     int rowsDown;
     int x;
     const char* text;
-    const Heading* title;
+    const sheets::Heading* title;
 };
 
 const FirstSheetRecord kFirstSheet[] = {
@@ -97,10 +98,10 @@ int designatorCount(const SpecificationGroup& group) {
 class SpecificationSheets {
   public:
     /// Grouping empties `elements`.
-    SpecificationSheets(std::vector<Element>& elements, const TitleBlockTexts& titleBlock)
+    SpecificationSheets(std::vector<Element>& elements, const sheets::TitleBlockTexts& titleBlock)
         : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, titleBlock) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         writeFirstSheet();
         positionNumber_ = 2;  // position 1 is the board, listed on sheet 1 without a number
         currentGroup_ = 0;
@@ -155,7 +156,7 @@ class SpecificationSheets {
     }
 
     std::vector<SpecificationGroup> groups_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     size_t currentGroup_ = 0;
     size_t currentRun_ = 0;
     int positionNumber_ = 2;
@@ -293,7 +294,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
+    sheets::SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
     text(block, L.columns.name, y0, element.name);
     if (hasExplanation)
         text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
@@ -303,7 +304,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
              element.supplyDocument);
     }
     if (entryState_ != EntryState::ContinueGroup)
-        SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
+        sheets::SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {
@@ -362,38 +363,38 @@ void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& el
 SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                const BomDocument& document,
-                                               const DocumentOptions& options,
+                                               const sheets::DocumentOptions& options,
                                                const QString& productName)
     : log_(log),
       document_(document),
       productName_(productName),
-      target_(documentTarget(L.form, out, canvasDir, document.decimalNumber)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, document.decimalNumber)),
       options_(options) {}
 
 bool SpecificationGenerator::run() {
-    const LogSection section(log_, L.form.logTitle);
+    const sheets::LogSection section(log_, L.form.logTitle);
     layOutSheets();
     return write(laidOut_);
 }
 
-bool SpecificationGenerator::run(const LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
+    const sheets::LogSection section(log_, L.form.logTitle);
     return write(laidOut);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document,
-                                             const QString& productName) {
+sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document,
+                                                     const QString& productName) {
     return layOut(document.elements, document.decimalNumber, productName);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
-                                             const QString& designation,
-                                             const QString& productName) {
+sheets::LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
+                                                     const QString& designation,
+                                                     const QString& productName) {
     return SpecificationSheets(elements, {designation, productName, QString()}).layOut();
 }
 
-bool SpecificationGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool SpecificationGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 void SpecificationGenerator::layOutSheets() {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "sheets/pcad_records.h"
+#include "pcad/records.h"
 
 namespace bom2eskd {
+
+namespace sheets {
 
 namespace {
 
@@ -27,12 +29,12 @@ SheetCursor::SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlo
     : rows_(rows), titleBlock_(titleBlock), texts_(texts), y_(rows.firstRowY) {}
 
 void SheetCursor::textAt(QByteArray& block, int x, int y, const QString& text, bool large) {
-    if (records::appendText(block, x, y, text, large))
-        laidOut_.warnings.append(records::quoteWarning(text));
+    if (pcad::appendTextRecord(block, x, y, text, large))
+        laidOut_.warnings.append(pcad::quoteWarning(text));
 }
 
 void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
-    records::appendNumberText(block, x, y, number);
+    pcad::appendNumberRecord(block, x, y, number);
 }
 
 int SheetCursor::heading(QByteArray& block, const TextColumn& column, const Heading& heading) {
@@ -45,7 +47,7 @@ int SheetCursor::heading(QByteArray& block, const TextColumn& column, const Head
         // Under the letters, from the first to the last, to a hundredth of a millimetre.
         const double underlineY = y - kUnderlineDrop;
         const double right = left + std::round(letteringWidth(rows[i]) * 100) / 100;
-        records::appendLineAt(block, left, underlineY, right, underlineY);
+        pcad::appendLineRecordAt(block, left, underlineY, right, underlineY);
     }
     return rows.size();
 }
@@ -54,7 +56,7 @@ void SheetCursor::entry(QByteArray& block, const TableEntry& entry) {
     for (const TableEntry::Piece& piece : entry.pieces()) {
         const int y = y_ - piece.row * rows_.rowPitch;
         if (piece.small) {
-            records::appendPlacedText(block, piece.x, y, piece.text, "(Default)");
+            pcad::appendPlacedTextRecord(block, piece.x, y, piece.text, "(Default)");
         } else {
             textAt(block, static_cast<int>(piece.x), y, piece.text);
         }
@@ -70,7 +72,7 @@ void SheetCursor::entry(QByteArray& block, const TableEntry& entry) {
 }
 
 void SheetCursor::line(QByteArray& block, int x1, double y1, int x2, double y2) {
-    records::appendLine(block, x1, y1, x2, y2);
+    pcad::appendLineRecord(block, x1, y1, x2, y2);
 }
 
 void SheetCursor::stampTitleBlock(QByteArray& block) {
@@ -90,8 +92,8 @@ void SheetCursor::stampFirstTitleBlock(QByteArray& block, int sheetCount) {
     const TitleBlockPlaces& t = titleBlock_;
     // Graph 7: left empty on a document of one sheet.
     if (sheetCount > 1) {
-        records::appendPlacedText(block, t.xFirstSheetNumber, t.yFirstSheetNumber,
-                                  QStringLiteral("1"), "(Default)", "Center");
+        pcad::appendPlacedTextRecord(block, t.xFirstSheetNumber, t.yFirstSheetNumber,
+                                     QStringLiteral("1"), "(Default)", "Center");
     }
     // Graph 1: the name broken at blanks over the lines the kind leaves, the kind below.
     const double width = t.graph1Right - t.graph1Left - 2 * kColumnClearance;
@@ -119,9 +121,9 @@ void SheetCursor::stampFirstTitleBlock(QByteArray& block, int sheetCount) {
     const double centre = (t.graph1Left + t.graph1Right) / 2;
     const double top = t.graph1Middle + (lines.size() - 1) * kGraph1Pitch / 2;
     for (int i = 0; i < lines.size(); ++i) {
-        if (records::appendPlacedText(block, centre, top - i * kGraph1Pitch, lines[i], "GostB-12",
-                                      "Center"))
-            laidOut_.warnings.append(records::quoteWarning(lines[i]));
+        if (pcad::appendPlacedTextRecord(block, centre, top - i * kGraph1Pitch, lines[i],
+                                         "GostB-12", "Center"))
+            laidOut_.warnings.append(pcad::quoteWarning(lines[i]));
     }
 }
 
@@ -142,5 +144,7 @@ void SheetCursor::addSheet(const QByteArray& block) {
     ++sheetNumber_;
     y_ = rows_.firstRowY;
 }
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -12,6 +12,8 @@
 
 namespace bom2eskd {
 
+namespace sheets {
+
 /// A document laid out: the record block of every sheet, sheet 1 first (in Windows-1251, as
 /// the document takes it), and the run-log warnings its texts call for, in the order they
 /// arose.
@@ -106,5 +108,7 @@ class SheetCursor {
     int y_;
     LaidOutSheets laidOut_;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

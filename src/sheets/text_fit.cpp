@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "sheets/sheet_layout.h"
+#include "render/sheet_geometry.h"
 
 namespace bom2eskd {
+
+namespace sheets {
 
 namespace {
 
@@ -18,8 +20,8 @@ struct AdvanceTable {
     short widest = 0;
 
     AdvanceTable() {
-        const sheets::Lettering::Advance* begin = sheets::Lettering::kAdvances;
-        const sheets::Lettering::Advance* end = begin + sheets::Lettering::kAdvanceCount;
+        const render::Lettering::Advance* begin = render::Lettering::kAdvances;
+        const render::Lettering::Advance* end = begin + render::Lettering::kAdvanceCount;
         for (const auto* a = begin; a != end; ++a) {
             if (a->character == u'\u041D')  // Н: what a character without a width counts as
                 fallback = a->width;
@@ -41,7 +43,7 @@ struct AdvanceTable {
             } else {
                 // Rare characters: the lettering's own measure of one character.
                 sum += static_cast<int>(
-                    sheets::textWidth(QString(c), sheets::Lettering::unitsPerEm) + 0.5);
+                    render::textWidth(QString(c), render::Lettering::unitsPerEm) + 0.5);
             }
         }
         return sum;
@@ -55,7 +57,7 @@ const AdvanceTable& advances() {
 
 /// Millimetres per font unit at the letter height `height`.
 double unitSize(double height) {
-    return height / sheets::Lettering::capHeight / sheets::Lettering::unitsPerEm;
+    return height / render::Lettering::capHeight / render::Lettering::unitsPerEm;
 }
 
 /// A piece of a text after which it may break: its characters from `begin` to `end`, the
@@ -200,5 +202,7 @@ double TableEntry::endOfRow(const TextColumn& column, int row) const {
     }
     return end;
 }
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -8,6 +8,8 @@
 
 namespace bom2eskd {
 
+namespace sheets {
+
 /// The letter heights of the styles the documents write with (mm), as the canvases define
 /// them: "GostB-12" for every ordinary text, "GostB-18" for the designation in the title block,
 /// "(Default)" for the captions of the forms (and numbers too wide for their column).
@@ -112,5 +114,7 @@ class TableEntry {
     std::vector<BrokenWord> broken_;
     int rows_ = 0;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

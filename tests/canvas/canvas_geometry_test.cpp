@@ -6,8 +6,8 @@
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
 #include "documents/specification_generator.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_layout.h"
+#include "pcad/schematic_reader.h"
+#include "render/sheet_geometry.h"
 #include "sheets/text_fit.h"
 #include "test_support.h"
 #include "tool_runs.h"
@@ -19,6 +19,12 @@
 #include <vector>
 
 using namespace bom2eskd;
+using sheets::BreakRule;
+using sheets::fitText;
+using sheets::kColumnClearance;
+using sheets::letteringWidth;
+using sheets::NumberColumn;
+using sheets::TextColumn;
 
 using namespace canvastest;
 
@@ -114,13 +120,14 @@ Column numberColumn(const std::string& what, const NumberColumn& column, double 
 /// The group headings of a document (as `headingOf` picks them from the designator table)
 /// and their underlines (under the text, from its first letter to its last), in the column
 /// that starts at `x`.
-std::vector<Column> headings(Heading DesignatorKind::*headingOf, int x, double left, double right) {
+std::vector<Column> headings(sheets::Heading DesignatorKind::*headingOf, int x, double left,
+                             double right) {
     std::vector<Column> columns;
     for (const char* letters : {"C", "D", "L", "R", "VD", "VT", "X", "COMPO", "DD"}) {
         const DesignatorKind* kind = designatorKind(QLatin1String(letters));
         if (!kind || !(kind->*headingOf).text)
             continue;
-        const Heading& heading = kind->*headingOf;
+        const sheets::Heading& heading = kind->*headingOf;
         const std::string what = std::string("heading of ") + letters;
         // A heading wider than its column is broken into rows: the widest of them.
         double width = 0;
@@ -138,7 +145,7 @@ std::vector<Column> headings(Heading DesignatorKind::*headingOf, int x, double l
 }
 
 template <class Columns>
-void takeTitleBlock(FormPlaces& form, const DocumentLayout<Columns>& layout) {
+void takeTitleBlock(FormPlaces& form, const sheets::DocumentLayout<Columns>& layout) {
     form.canvas = layout.form.canvasName;
     form.firstRow = layout.rows.firstRowY;
     form.xFirstSheetNumber = layout.titleBlock.xFirstSheetNumber;
@@ -289,9 +296,9 @@ TEST(CanvasGeometry, TitleBlockTextsLieInTheirCells) {
         const double large = styleHeight(canvas, "GostB-18");
         const double ordinary = styleHeight(canvas, "GostB-12");
         const double small = styleHeight(canvas, "(Default)");
-        EXPECT_EQ(large, letters::kLarge);
-        EXPECT_EQ(ordinary, letters::kOrdinary);
-        EXPECT_EQ(small, letters::kSmall);
+        EXPECT_EQ(large, sheets::letters::kLarge);
+        EXPECT_EQ(ordinary, sheets::letters::kOrdinary);
+        EXPECT_EQ(small, sheets::letters::kSmall);
         SCOPED_TRACE(doc.canvas);
         const pcad::Sheet& later = canvas.sheets[1];
         EXPECT_EQ(cellAround(later, doc.xDesignation, doc.yDesignation), doc.designation);
@@ -333,10 +340,10 @@ TEST(CanvasGeometry, EveryFixedTextAndFieldLiesInItsCell) {
                              << name.toStdString() << " sheet " << sheet.number << ": \""
                              << (text.field.isEmpty() ? text.text : text.field).toStdString()
                              << "\" at " << text.x << " " << text.y);
-                const sheets::TextPlacement placement = sheets::placeText(text);
-                const double width = sheets::textWidth(shown, placement.emSize);
-                const double before = placement.align == sheets::TextAlign::Start    ? 0
-                                      : placement.align == sheets::TextAlign::Middle ? width / 2
+                const render::TextPlacement placement = render::placeText(text);
+                const double width = render::textWidth(shown, placement.emSize);
+                const double before = placement.align == render::TextAlign::Start    ? 0
+                                      : placement.align == render::TextAlign::Middle ? width / 2
                                                                                      : width;
                 // Along the text: [-before, width - before]; across it, the letters from
                 // the baseline up: [-baselineDown, height - baselineDown].

@@ -17,6 +17,7 @@
 #include "test_support.h"
 
 using namespace bom2eskd;
+using sheets::letteringWidth;
 
 QT_BEGIN_NAMESPACE
 /// Texts as themselves in failure messages.

@@ -15,6 +15,7 @@
 #include "test_support.h"
 
 using namespace bom2eskd;
+using sheets::letteringWidth;
 
 namespace {
 
