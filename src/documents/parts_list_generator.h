@@ -41,7 +41,8 @@ inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
     // six free rows.
     {270, 8, 24, 30, 6},
     {117, 10, 199, 7, 177.5, 22.5, 85, 155, 17.5},
-    {{"Поз. обозначение", 22, 40 - sheets::kColumnClearance, sheets::BreakRule::Designators},
+    // Designators reach half a clearance closer to their line: "VD108..." (17.1 mm) fits.
+    {{"Поз. обозначение", 22, 40 - sheets::kColumnClearance / 2, sheets::BreakRule::Designators},
      {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {"Наименование", 110, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {153, 150, 160},
