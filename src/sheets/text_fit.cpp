@@ -181,8 +181,11 @@ bool TableEntry::putBehind(const TextColumn& column, int row, double end, const 
     // At least a blank's width between the two texts.
     constexpr double kGap = 1.5;
     const double width = letteringWidth(text);
-    const int x =
-        column.x + width <= column.right ? column.x : static_cast<int>(column.right - width);
+    // At the column's x when it fits there clear of the text before it; else ending at the
+    // column's right.
+    int x = column.x;
+    if (x + width > column.right || x < end + kGap)
+        x = static_cast<int>(column.right - width);
     if (x < end + kGap)
         return false;
     pieces_.push_back({double(x), row, text, false});

@@ -81,8 +81,8 @@ class TableEntry {
     /// Puts a number into its column at `row`.
     void putNumber(const NumberColumn& column, int row, qint64 number);
     /// Puts the unbroken `text` on `row` of `column`, behind the text that ends at `end`: at
-    /// the column's x when it fits there, else as far right as the column lets it (its x
-    /// moved left, but not to `end` plus a blank's gap). Returns whether it did.
+    /// the column's x when it fits there, clear of `end` by a blank's gap; else ending at the
+    /// column's right, when that leaves the gap. Returns whether it did.
     bool putBehind(const TextColumn& column, int row, double end, const QString& text);
     /// Reserves rows for the entry (at least `rows` in all).
     void reserve(int rows);
