@@ -49,6 +49,8 @@ const char kHelp[] =
     "  --verbose      Also print every warning line of the run log as it is written.\n"
     "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
+    "  --separate-rows  Parts lists: a row per report line, alike neighbours not merged "
+    "(C1...C5).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -148,7 +150,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title});
+    const QCommandLineOption separateRows(QStringLiteral("separate-rows"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, separateRows});
 
     CommandLine result;
     const QString usageHint =
@@ -190,6 +193,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
     options.pdf = parser.isSet(pdf);
+    options.separateRows = parser.isSet(separateRows);
     if (parser.isSet(title)) {
         options.titlePath = parser.value(title);
         if (options.titlePath.isEmpty()) {
@@ -271,12 +275,14 @@ const struct {
                       {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
                       {"Справ. №", "Справ. №"}};
 
-/// How the documents of one block are written: the run's options and the block's title
-/// block.
+/// How a document of one block is written: the run's options and the block's title block,
+/// the designation ("Drawing Number") with the document's code.
 sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
-                                        const TitleBlockValues& block) {
+                                        const TitleBlockValues& block,
+                                        const sheets::DocumentForm& form) {
     sheets::DocumentOptions options = run;
-    options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
+    options.fields.push_back(
+        {QStringLiteral("Drawing Number"), block.decimalNumber + QString::fromUtf8(form.code)});
     for (const auto& entry : kCaptionFields) {
         options.fields.push_back(
             {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
@@ -287,7 +293,7 @@ sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
 
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
-                       StageClock& clock) {
+                       const PartsListOptions& partsList, StageClock& clock) {
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits;
@@ -336,10 +342,14 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     // The layouts are pure: the next document's sheets are laid out on a second thread while
     // the run writes the current one (the parts lists of all blocks, then their specifications).
     const size_t blocks = documents.size();
-    const auto layOutAhead = [&documents, blocks](size_t k) {
-        return std::async(std::launch::async, [&documents, blocks, k] {
-            return k < blocks ? PartsListGenerator::layOut(documents[k])
-                              : SpecificationGenerator::layOut(documents[k - blocks]);
+    const auto productName = [&titleBlocks](size_t i) {
+        return titleBlocks[i].value(QString::fromUtf8("Наименование"));
+    };
+    const auto layOutAhead = [&documents, &productName, &partsList, blocks](size_t k) {
+        return std::async(std::launch::async, [&documents, &productName, &partsList, blocks, k] {
+            return k < blocks ? PartsListGenerator::layOut(documents[k], productName(k), partsList)
+                              : SpecificationGenerator::layOut(documents[k - blocks],
+                                                               productName(k - blocks));
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
@@ -348,12 +358,16 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
-        const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
-            PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            PartsListGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kPartsListLayout.form));
             complete = generator.run(laidOut) && complete;
         } else {
-            SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            SpecificationGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
+                productName(i));
             complete = generator.run(laidOut) && complete;
         }
         if (k + 1 == blocks)
@@ -362,9 +376,9 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     clock.stageDone("specifications");
     const std::vector<Element> purchased = ordered.get();
     expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
-    PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
-                                         entries.front().decimalNumber,
-                                         documentOptions(options, titleBlocks.front()));
+    PurchasedListGenerator purchasedList(
+        log, paths.out, paths.canvasDir, purchased, entries.front().decimalNumber,
+        documentOptions(options, titleBlocks.front(), kPurchasedListLayout.form), productName(0));
     complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
     complete = purchasedList.writeTextList() && complete;
@@ -431,7 +445,9 @@ int runProject(const RunOptions& options) {
     sheets::DocumentOptions documents;
     documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
-    const StagesResult stages = runStages(log, paths, documents, clock);
+    PartsListOptions partsList;
+    partsList.mergeRanges = !options.separateRows;
+    const StagesResult stages = runStages(log, paths, documents, partsList, clock);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();

@@ -60,8 +60,8 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
                               const QString& canvasDir, const QString& designation) {
     return {canvasDir, QString::fromUtf8(form.canvasName),
-            out.path(designation + QString::fromUtf8(form.fileSuffix)), out.failingSuffix,
-            QString::fromUtf8(form.cannotCreateEnding)};
+            out.path(designation + QString::fromUtf8(form.code) + QStringLiteral(".sch")),
+            out.failingSuffix, QString::fromUtf8(form.cannotCreateEnding)};
 }
 
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,

@@ -68,7 +68,7 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
         // The sheet machinery gathers the warnings; the document's writer logs them first
         // (here, before the canvas it cannot find).
         sheets::SheetCursor sheet(sheets::SheetRows{262, 8, 1, 1, 1},
-                                  sheets::TitleBlockPlaces{0, 0, 0, 0, false}, {});
+                                  sheets::TitleBlockPlaces{0, 0, 0, 0, 0, 0, 0, 0, 0}, {});
         QByteArray block;
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
