@@ -68,6 +68,10 @@ class PdfFonts {
     /// How far the PDFs advance after a character, as a share of the font size (0 without a
     /// PdfContext).
     double advanceOf(uint code);
+    /// The drawing font as the PDFs draw a text's characters (its own letters among them), as
+    /// a font file a browser takes: the characters that come from the fallback are left out.
+    /// Empty without a PdfContext.
+    QByteArray drawingFontFile(const QString& text);
 
     struct Data;
     Data& data() { return *data_; }
