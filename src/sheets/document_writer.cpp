@@ -21,10 +21,9 @@ namespace sheets {
 
 namespace {
 
-/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
-/// the document's bytes, replacing an earlier one atomically; with background PDFs in the
-/// options it is drawn and written later, its lines logged in their place all the same. False
-/// when it was not written (or cannot be when drawn in the background).
+/// Queues the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
+/// the document's bytes by the run's background PDFs, which write it later, its lines logged in
+/// their place all the same. False when its file cannot be created.
 bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
               const QString& documentPath, const QString& failingSuffix,
               const DocumentOptions& options) {
@@ -42,17 +41,8 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
     render::PdfInfo pdfInfo;
     pdfInfo.title = render::documentTitle(info.completeBaseName());
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    if (options.backgroundPdfs) {
-        options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
-        return true;
-    }
-    QByteArray pdf;
-    pcad::SchematicReader reader;
-    const bool drawn =
-        drawDocumentPdf(reader, parts, document, pdfInfo, options.pdfFonts.get(), pdf);
-    if (drawn)
-        output->write(pdf);
-    return commitPdf(log, *output, drawn, pdfPath);
+    options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
+    return true;
 }
 
 }  // namespace
@@ -123,7 +113,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     }
     log.line(QString::fromUtf8("Закрываем \"") + target.outputPath + QString::fromUtf8("\" файл"));
     log.line(QString::fromUtf8("Закрываем \"") + canvasPath + QString::fromUtf8("\" файл"));
-    if (written && options.pdf)
+    if (written && options.backgroundPdfs)
         return writePdf(log, parts, document, target.outputPath, target.failingSuffix, options) &&
                complete;
     return written && complete;

@@ -13,9 +13,6 @@
 namespace bom2eskd {
 
 class RunLog;
-namespace render {
-class PdfFonts;
-}
 
 namespace sheets {
 
@@ -23,13 +20,9 @@ class BackgroundPdfs;
 
 /// How a run writes its sheet documents.
 struct DocumentOptions {
-    /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
-    bool pdf = false;
-    /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
-    /// own when it is not given.
-    std::shared_ptr<render::PdfFonts> pdfFonts;
-    /// Where the PDFs are drawn while the run goes on (none: each is drawn and written right
-    /// after its document); its finish() tells whether they were all written.
+    /// Where the PDF of each document is drawn while the run goes on, and written beside the
+    /// document (same base name, suffix ".pdf"); none: no PDFs. Its finish() tells whether
+    /// they were all written.
     BackgroundPdfs* backgroundPdfs = nullptr;
     /// Where the documents' sync to disk and rename into place wait for the end of the run
     /// (none: each document is put in place as soon as it is written).
