@@ -261,26 +261,17 @@ struct RunPaths {
     QString titlePath;
 };
 
-/// The fields of the canvases that each caption of the title block fills.
-const struct {
-    const char* caption;
-    const char* field;
-} kCaptionFields[] = {{"Наименование", "Title"},  {"Организация", "Company Name"},
-                      {"Разраб.", "Drawn By"},    {"Пров.", "Checked By"},
-                      {"Утв.", "Approved By"},    {"Дата", "Date"},
-                      {"Лит.", "Лит."},           {"Т. контр.", "Т. контр."},
-                      {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
-                      {"Справ. №", "Справ. №"}};
-
 /// How the documents of one block are written: the run's options and the block's title
 /// block.
 sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
                                         const TitleBlockValues& block) {
     sheets::DocumentOptions options = run;
     options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
-    for (const auto& entry : kCaptionFields) {
-        options.fields.push_back(
-            {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+    for (const CaptionField& entry : captionFields()) {
+        if (entry.field) {
+            options.fields.push_back(
+                {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+        }
     }
     options.board = block.value(QString::fromUtf8("Плата"));
     return options;
@@ -387,8 +378,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf, StageClock&
         clock.stageDone("pdf");
     }
     for (const QString& target : commits.commitAll()) {
-        log.error(QString::fromUtf8("Не могу записать \"") + target +
-                  QString::fromUtf8("\" файл;"));
+        log.cannotWrite(target);
         complete = false;
     }
     clock.stageDone("sync");

@@ -34,7 +34,8 @@ struct PurchasedListColumns {
 /// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
 inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
     {"vp_canvas.sch", "ВП.sch",
-     "###                   Генерация ведомости покупных                    ###", "\" файл;"},
+     "###                   Генерация ведомости покупных                    ###", " файл;",
+     "Ведомость покупных изделий"},
     {259, 8, 24, 29, 6},
     {330, 10, 408, 7, true},
     {32, 143, 277, 331, 379, 35},

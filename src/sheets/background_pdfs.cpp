@@ -33,8 +33,8 @@ bool commitPdf(RunLog& log, files::AtomicFile& output, const QByteArray& pdf, co
         output.cancel();
     }
     if (!written)
-        log.error(QString::fromUtf8("Не могу записать \"") + path + QString::fromUtf8("\" файл;"));
-    log.line(QString::fromUtf8("Закрываем \"") + path + QString::fromUtf8("\" файл"));
+        log.cannotWrite(path);
+    log.closing(path);
     return written;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/log_section.h"
 #include "pcad/canvas_fields.h"
 #include "sheets/document_layout.h"
 #include "sheets/sheet_cursor.h"
@@ -44,7 +45,9 @@ struct DocumentTarget {
     /// The test fault hook of the run (see files::OutputFolder).
     QString failingSuffix;
     /// How the run-log line for a document that cannot be created ends.
-    QString cannotCreateEnding;
+    const char* cannotCreateEnding;
+    /// The document's name (see DocumentForm::title).
+    QString title;
 };
 
 /// The target of a document of the form `form` for the block `designation`: its canvas in
@@ -58,19 +61,6 @@ DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolde
 /// not written whole: a failure (logged) left it missing or without some of its sheets.
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
                    const DocumentOptions& options = DocumentOptions());
-
-/// The run-log section of a document while it lives: an empty line, the banner, the title
-/// line, the banner, an empty line and "START {" when made; "} END " when it ends.
-class LogSection {
-  public:
-    LogSection(RunLog& log, const char* titleLine);
-    ~LogSection();
-    LogSection(const LogSection&) = delete;
-    LogSection& operator=(const LogSection&) = delete;
-
-  private:
-    RunLog& log_;
-};
 
 }  // namespace sheets
 
