@@ -64,11 +64,12 @@ QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const QByteArr
     }
     if (!drawing)
         drawing = std::make_unique<Drawing>();
+    // The bytes leave with the result: the next PDF drawn with this reader takes a buffer of
+    // its own (one shared with the bytes being written would be written into meanwhile).
     QByteArray pdf;
     if (drawDocumentPdf(drawing->reader, parts, document, info, *fonts_.get(), drawing->pdf))
-        pdf = drawing->pdf;
-    // The bytes are shared with the drawing's buffer until they are written: the next PDF
-    // drawn with it takes a buffer of its own then, or uses this one again once it is free.
+        pdf = std::move(drawing->pdf);
+    drawing->pdf = QByteArray();
     {
         const std::lock_guard<std::mutex> lock(drawingsMutex_);
         drawings_.push_back(std::move(drawing));

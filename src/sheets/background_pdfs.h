@@ -66,7 +66,7 @@ class BackgroundPdfs {
         std::unique_ptr<files::AtomicFile> output;
         RunLog::Place place;
     };
-    /// A reader's memory and a PDF's buffer, used again from one PDF to the next.
+    /// A reader's memory, used again from one PDF to the next, and the buffer of its PDF.
     struct Drawing {
         pcad::SchematicReader reader;
         QByteArray pdf;
