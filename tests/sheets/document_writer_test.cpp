@@ -77,7 +77,7 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
                                              QStringLiteral("per_canvas.sch"),
                                              QStringLiteral("/nowhere/doc.sch"),
                                              QString(),
-                                             QString(),
+                                             " файл;",
                                              QString()};
         EXPECT_FALSE(sheets::writeDocument(log, nowhere, sheet.laidOut()));
         QStringList expected;
