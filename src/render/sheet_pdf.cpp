@@ -962,9 +962,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 PdfContext::PdfContext() {
     previousHandler = qInstallMessageHandler(quietHandler);
-    // Fonts go into the file in the order of a hash table: a fixed seed fixes that order.
-    restoreHashSeed_ = qGlobalQHashSeed() != 0;
-    qSetGlobalQHashSeed(0);
     if (QCoreApplication::instance())
         return;
     // Making the application sets the process's C locale from the environment: keep ours.
@@ -976,8 +973,6 @@ PdfContext::PdfContext() {
 
 PdfContext::~PdfContext() {
     application_.reset();
-    if (restoreHashSeed_)
-        qSetGlobalQHashSeed(-1);
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
 }
