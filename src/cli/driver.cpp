@@ -52,6 +52,8 @@ const char kHelp[] =
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
     "  --separate-rows  Parts lists: a row per report line, alike neighbours not merged "
     "(C1...C5).\n"
+    "  --standards LIST  Specifications: how the supply documents of standard items "
+    "begin (ГОСТ,ГОСТ Р,ОСТ,СТО,СТП).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -152,7 +154,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption separateRows(QStringLiteral("separate-rows"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, separateRows});
+    const QCommandLineOption standards(QStringLiteral("standards"), QString(),
+                                       QStringLiteral("LIST"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, separateRows, standards});
 
     CommandLine result;
     const QString usageHint =
@@ -195,6 +199,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.verbose = parser.isSet(verbose);
     options.pdf = parser.isSet(pdf);
     options.separateRows = parser.isSet(separateRows);
+    if (parser.isSet(standards)) {
+        options.standardsSet = true;
+        for (const QString& prefix : parser.value(standards).split(QLatin1Char(','))) {
+            if (!prefix.trimmed().isEmpty())
+                options.standardPrefixes << prefix.trimmed();
+        }
+    }
     if (parser.isSet(title)) {
         options.titlePath = parser.value(title);
         if (options.titlePath.isEmpty()) {
@@ -291,7 +302,8 @@ constexpr size_t kBackgroundQueue = 64;
 
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
-                       const PartsListOptions& partsList, StageClock& clock) {
+                       const PartsListOptions& partsList, const QStringList& standardPrefixes,
+                       StageClock& clock) {
     // Everything that runs beside the run's thread goes through this worker; what a job
     // reads below lives until its result is taken.
     Worker background(kBackgroundThreads, kBackgroundQueue);
@@ -347,11 +359,26 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     const auto productName = [&titleBlocks](size_t i) {
         return titleBlocks[i].value(QString::fromUtf8("Наименование"));
     };
-    const auto layOutAhead = [&background, &documents, &productName, &partsList, blocks](size_t k) {
-        return background.enqueue([&documents, &productName, &partsList, blocks, k] {
+    const auto specificationInputs = [&](size_t i) {
+        SpecificationInputs inputs;
+        inputs.productName = productName(i);
+        inputs.board = titleBlocks[i].value(QString::fromUtf8("Плата"));
+        inputs.sections.standardPrefixes = standardPrefixes;
+        // The blocks a line may stand for, as the expansion takes them: all but the top-level
+        // one, and not the block itself.
+        for (size_t b = 1; b < blocks; ++b) {
+            if (documents[b].decimalNumber != documents[i].decimalNumber)
+                inputs.sections.blocks << documents[b].decimalNumber;
+        }
+        return inputs;
+    };
+    const auto layOutAhead = [&background, &documents, &productName, &partsList,
+                              &specificationInputs, blocks](size_t k) {
+        return background.enqueue([&documents, &productName, &partsList, &specificationInputs,
+                                   blocks, k] {
             return k < blocks ? PartsListGenerator::layOut(documents[k], productName(k), partsList)
                               : SpecificationGenerator::layOut(documents[k - blocks],
-                                                               productName(k - blocks));
+                                                               specificationInputs(k - blocks));
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
@@ -369,7 +396,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
             SpecificationGenerator generator(
                 log, paths.out, paths.canvasDir, documents[i],
                 documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
-                productName(i));
+                specificationInputs(i));
             complete = generator.run(laidOut) && complete;
         }
         if (k + 1 == blocks)
@@ -446,7 +473,11 @@ int runProject(const RunOptions& options) {
     StageClock clock(options.stageTimes, logFile);
     PartsListOptions partsList;
     partsList.mergeRanges = !options.separateRows;
-    const StagesResult stages = runStages(log, paths, options.pdf, partsList, clock);
+    const QStringList standardPrefixes = options.standardsSet
+                                             ? options.standardPrefixes
+                                             : SpecificationSections::defaultStandardPrefixes();
+    const StagesResult stages =
+        runStages(log, paths, options.pdf, partsList, standardPrefixes, clock);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();
@@ -485,7 +516,7 @@ int runDriver(const QStringList& arguments) {
     commandLine.options.stageTimes = qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES");
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            print(stdout, QString::fromLatin1(kUsageLine) + QString::fromLatin1(kHelp));
+            print(stdout, QString::fromLatin1(kUsageLine) + QString::fromUtf8(kHelp));
             return 0;
         case CommandLine::Action::Version:
             print(stdout, QStringLiteral("bom2eskd " BOM2ESKD_VERSION "\n"));

@@ -29,6 +29,10 @@ struct RunOptions {
     QString titlePath;
     /// --separate-rows: every report line its own row in the parts lists (no merged ranges).
     bool separateRows = false;
+    /// --standards LIST: the beginnings of the supply documents that are standards, in the
+    /// order of their kinds (see SpecificationSections); unset: the default list.
+    bool standardsSet = false;
+    QStringList standardPrefixes;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the

@@ -31,7 +31,14 @@ const DesignatorKind kKinds[] = {
 };
 // clang-format on
 
+/// The letters of the items of the specification and the purchased-items list only.
+const char kSpecificationOnlyLetters[] = "COMPO";
+
 }  // namespace
+
+bool isPartsListItem(const Element& element) {
+    return element.refLetters != QLatin1String(kSpecificationOnlyLetters);
+}
 
 const DesignatorKind* designatorKind(const QString& refLetters) {
     for (const DesignatorKind& kind : kKinds) {

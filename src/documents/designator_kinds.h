@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "model/element.h"
 #include "sheets/document_layout.h"
 
 namespace bom2eskd {
@@ -29,6 +30,10 @@ struct DesignatorKind {
 /// The kind of these designator letters; null for letters outside the table (no words, no
 /// headings in any document).
 const DesignatorKind* designatorKind(const QString& refLetters);
+
+/// Whether the parts list lists the element: not a COMPO item (screens, fasteners and the like,
+/// listed in the specification and the purchased-items list only; "COMPO" is no designator).
+bool isPartsListItem(const Element& element);
 
 /// A text of the table, or an empty text for a null one.
 inline QString designatorText(const char* text) {

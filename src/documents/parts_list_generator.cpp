@@ -12,9 +12,6 @@ namespace {
 
 constexpr const sheets::DocumentLayout<PartsListColumns>& L = kPartsListLayout;
 
-/// Letters of elements that belong only in the specification and the purchased-items list.
-const char kSpecificationOnlyLetters[] = "COMPO";
-
 /// One row of the parts list: the element that opens it and the numbers of the designators
 /// it covers (an element of quantity q covers q numbers from its own), with their quantity.
 struct PartsListRow {
@@ -61,7 +58,7 @@ std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merg
     std::vector<const Element*> listed;
     listed.reserve(elements.size());
     for (const Element& element : elements) {
-        if (element.quantity > 0 && element.refLetters != QLatin1String(kSpecificationOnlyLetters))
+        if (element.quantity > 0 && isPartsListItem(element))
             listed.push_back(&element);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Element* a, const Element* b) {

@@ -6,6 +6,7 @@
 
 #include "base/run_log.h"
 #include "documents/designator_kinds.h"
+#include "documents/parts_list_generator.h"
 #include "documents/specification_grouping.h"
 
 namespace bom2eskd {
@@ -18,344 +19,318 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-/// The section titles, at the section-title column.
+/// The section titles.
 constexpr sheets::Heading kDocumentation = {"Документация", 0};
 constexpr sheets::Heading kAssemblyUnits = {"Сборочные единицы", 0};
+constexpr sheets::Heading kStandardItems = {"Стандартные изделия", 0};
 constexpr sheets::Heading kOtherItems = {"Прочие изделия", 0};
-/// Where the section titles stand: in Наименование (x 110-173).
-constexpr sheets::TextColumn kSectionTitles = {"Наименование", L.columns.sectionTitle,
-                                               173 - sheets::kColumnClearance,
-                                               sheets::BreakRule::Blanks};
 
-/// One record of sheet 1: the rows to move down before it, its column and its text; or a
-/// section title (then `text` is empty).
-struct FirstSheetRecord {
-    int rowsDown;
-    int x;
-    const char* text;
-    const sheets::Heading* title;
+/// The board's designation until the designer gives it.
+const char kBoardPlaceholder[] = "?КОД ПЛАТЫ ПЕЧАТНОЙ?";
+/// The format mark of the assembly drawing and the board, and the note that explains it.
+const char kFormatMark[] = "*";
+const char kFormatNote[] = "* ДЭ, А5";
+
+/// How an entry shows the kind of its elements.
+enum class EntryStyle {
+    /// Its kind word (when its letters have one) on its first row above the name, its supply
+    /// document under the name.
+    OwnKind,
+    /// Under a group heading that names the kind and the supply document: the name alone.
+    UnderHeading,
+    /// An assembly unit: the block's decimal number in "Обозначение", its name beside it.
+    AssemblyUnit,
 };
 
-const FirstSheetRecord kFirstSheet[] = {
-    {0, L.columns.sectionTitle, "", &kDocumentation},
-    {2, L.columns.format, "*", nullptr},
-    {0, L.columns.name, "Сборочный чертёж", nullptr},
-    {0, L.columns.note, "* ДЭ, А5", nullptr},
-    {6, L.columns.format, "*", nullptr},
-    {0, L.columns.designation, "?КОД ПЛАТЫ ПЕЧАТНОЙ?T7M", nullptr},
-    {0, L.columns.name, "Плата печатная.", nullptr},
-    {0, L.columns.note, "* ДЭ, А5", nullptr},
-    {1, L.columns.name, "Данные фотошаблона, трафарета,", nullptr},
-    {1, L.columns.name, "лудящей пасты", nullptr},
-    {6, L.columns.sectionTitle, "", &kAssemblyUnits},
-    {2, L.columns.format, "*", nullptr},
-    {0, L.columns.designation, "?КОД ПЛАТЫ ПЕЧАТНОЙ?", nullptr},
-    {0, L.columns.name, "Плата печатная", nullptr},
-    {0, L.columns.quantity, "1", nullptr},
-    {0, L.columns.note, "* ДЭ, А5", nullptr},
-};
-
-/// Rows after an entry: a fixed part and a part per kind-word row, by the number of note
-/// rows (0, 1, 2, 3 or more) and by whether the name has an explanation.
-struct RowAdvance {
-    int rows;
-    int perExtraRow;
-};
-const RowAdvance kRowAdvance[4][2] = {
-    // without explanation, with explanation
-    {{3, 0}, {4, 0}},   // no note row
-    {{1, 1}, {2, 1}},   // one note row
-    {{1, -1}, {1, 1}},  // two note rows
-    {{1, 0}, {1, 0}},   // three or more
-};
-
-/// Rows to move down after an entry that wrote `noteRows` note rows, by whether its name has
-/// an explanation and whether its kind word took a row of its own (`extraRow` 0 or 1).
-int rowsAfterEntry(int noteRows, bool hasExplanation, int extraRow) {
-    const RowAdvance& advance = kRowAdvance[std::min(std::max(noteRows, 0), 3)][hasExplanation];
-    return advance.rows + advance.perExtraRow * extraRow;
+/// The column of a section title: at the column's x, or further left where it would not fit
+/// there.
+sheets::TextColumn titleColumn(const sheets::Heading& title) {
+    sheets::TextColumn column = L.columns.sectionTitle;
+    const double width = sheets::letteringWidth(u(title.text));
+    if (column.x + width > column.right)
+        column.x = std::max(L.columns.name.x, static_cast<int>(column.right - width));
+    return column;
 }
 
-/// The note-row text of designators: a run of three or more as a range, of two as a pair.
-QString runText(const DesignatorRun& run) {
-    const QString first = run.front().designator();
-    if (run.size() >= 3)
-        return first + QStringLiteral("...") + run.back().designator();
-    if (run.size() == 2)
-        return first + QStringLiteral(", ") + run.back().designator();
-    return first;
-}
-
-/// The number of designators of a group.
-int designatorCount(const SpecificationGroup& group) {
-    size_t count = 0;
-    for (const DesignatorRun& run : group)
-        count += run.size();
-    return static_cast<int>(count);
+/// The rows a section title takes.
+int titleRows(const sheets::Heading& title) {
+    const sheets::TextColumn column = titleColumn(title);
+    return std::max(
+        1,
+        static_cast<int>(
+            sheets::fitText(u(title.text), column.width(), sheets::BreakRule::Blanks).rows.size()));
 }
 
 /// Lays out the sheets of a specification.
 class SpecificationSheets {
   public:
-    /// Grouping empties `elements`.
-    SpecificationSheets(std::vector<Element>& elements, const sheets::TitleBlockTexts& titleBlock)
-        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, titleBlock) {}
+    SpecificationSheets(const BomDocument& document, const SpecificationInputs& inputs)
+        : groups_(groupElements(document.elements, inputs.sections)),
+          designation_(document.decimalNumber),
+          board_(inputs.board.isEmpty() ? u(kBoardPlaceholder) : inputs.board),
+          withPartsList_(!document.elements.empty()),
+          sheet_(L.rows, L.titleBlock, {document.decimalNumber, inputs.productName, QString()}) {}
 
-    sheets::LaidOutSheets layOut() {
-        writeFirstSheet();
-        positionNumber_ = 2;  // position 1 is the board, listed on sheet 1 without a number
-        currentGroup_ = 0;
-        currentRun_ = 0;
-        while (currentGroup_ < groups_.size())
-            buildSheet();
-        return sheet_.take();
-    }
+    sheets::LaidOutSheets layOut();
 
   private:
-    /// What the sheet builder does next; survives from one sheet to the next.
-    enum class EntryState {
-        FirstGroup,         ///< The first group is still to be placed.
-        NextGroup,          ///< The next group follows on this sheet.
-        ContinueGroup,      ///< The current group's note rows go on on the next sheet.
-        NextGroupNewSheet,  ///< The next group starts the next sheet.
-        Finished,           ///< The last group has been placed.
-    };
+    /// The rows "Документация" lists: the documents of the block and the board's data.
+    void writeDocumentation();
+    /// "Сборочные единицы": the board (position 1), then the blocks the block holds.
+    void writeAssemblyUnits();
+    /// Places the entry of a group, from its first row, continued on further sheets where its
+    /// designators do not fit; `title` (null for none) is the title of the section it opens.
+    void placeGroup(size_t g, const sheets::Heading* title);
+    /// Places a fixed entry (and the title of the section it opens), on the next sheet when it
+    /// does not fit on this one, and one free row after it.
+    void placeFixed(const sheets::TableEntry& entry, const sheets::Heading* title);
 
-    /// Builds sheet 1 with the fixed rows of the documentation and the board.
-    void writeFirstSheet();
-    /// Builds one further sheet of the section "Прочие изделия" and adds it.
-    void buildSheet();
-    /// Writes the entry of the current group, or its continuation, starting at the cursor.
-    void writeEntry(QByteArray& block);
-    /// Writes the kind word of the element's kind and moves one row down.
-    void writeKindWord(QByteArray& block, const Element& element);
-    /// Writes the group heading of the element's kind and supply document; two rows down.
-    void writeGroupHeading(QByteArray& block, const Element& element);
+    /// How group g shows its kind where it starts, and whether it opens a group heading.
+    EntryStyle styleOf(size_t g, bool& opensHeading) const;
+    /// The rows of an entry but its designators: position, quantity (unless `withQuantity` is
+    /// false: a continuation), kind word, designation, name, explanation, supply document.
+    sheets::TableEntry headOf(const SpecificationGroup& group, EntryStyle style,
+                              bool withQuantity) const;
+    /// The group heading of a group's kind and supply document.
+    static sheets::TableEntry headingOf(const Element& element);
 
-    /// Places the current group at the top of a sheet (states FirstGroup, NextGroupNewSheet).
-    void startGroupAtTop(QByteArray& block);
-    /// Places the group after the current one below the previous entry (state NextGroup).
-    void startNextGroup(QByteArray& block);
-    /// Writes the heading or the kind word of a group that begins a sheet's entries.
-    void prepareFirstRow(QByteArray& block);
-    /// Moves to the next group with the next position number, from its first run.
-    void advanceGroup();
-    /// Ends the sheet before the current group, which then starts the next sheet.
-    void endSheetBeforeGroup();
-    /// After the last group's entry: ends the sequence unless its notes go on.
-    void finishIfLastGroup();
-    /// Whether the current group is the last one.
-    bool isLastGroup() const { return currentGroup_ + 1 == groups_.size(); }
-    /// Whether the current group shares a heading block with the group after it.
-    bool headsBlock() const;
-    /// The first element of the run at `currentRun_`.
-    const Element& currentElement() const { return groups_[currentGroup_][currentRun_].front(); }
-    /// Appends a text record at (x, y).
-    void text(QByteArray& block, int x, int y, const QString& text) {
-        sheet_.textAt(block, x, y, text);
-    }
+    /// The rows left on the sheet from the current one.
+    int roomRows() const { return std::max(0, (sheet_.y() - sheet_.lowestY()) / L.rows.rowPitch); }
+    /// Writes a section title with its underline and the free row under it.
+    void writeTitle(const sheets::Heading& title);
+    /// Puts an entry on the sheet from the current row and moves below it.
+    void place(const sheets::TableEntry& entry);
+    /// Finishes the sheet and starts the next.
+    void newSheet();
 
     std::vector<SpecificationGroup> groups_;
+    QString designation_;
+    QString board_;
+    bool withPartsList_;
     sheets::SheetCursor sheet_;
-    size_t currentGroup_ = 0;
-    size_t currentRun_ = 0;
-    int positionNumber_ = 2;
+    QByteArray block_;
+    /// Nothing is on the sheet yet.
+    bool sheetEmpty_ = true;
+    /// A group heading stands over the group placed last on this sheet.
     bool headingOpen_ = false;
-    bool closesHeading_ = false;
-    EntryState entryState_ = EntryState::FirstGroup;
-    bool sheetOpen_ = true;
+    /// The position number of the group being placed (the board has 1).
+    int positionNumber_ = 1;
 };
 
-void SpecificationSheets::writeFirstSheet() {
-    QByteArray block;
-    for (const FirstSheetRecord& record : kFirstSheet) {
-        sheet_.down(record.rowsDown);
-        if (record.title)
-            sheet_.heading(block, kSectionTitles, *record.title);
-        else
-            text(block, record.x, sheet_.y(), u(record.text));
+sheets::LaidOutSheets SpecificationSheets::layOut() {
+    writeDocumentation();
+    writeAssemblyUnits();
+    // Then the standard items and the other items, each section under its title.
+    const sheets::Heading* title = nullptr;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const SpecificationSection section = groups_[g].section;
+        if (section == SpecificationSection::AssemblyUnits)
+            continue;
+        title = nullptr;
+        if (g == 0 || groups_[g - 1].section != section)
+            title = section == SpecificationSection::StandardItems ? &kStandardItems : &kOtherItems;
+        placeGroup(g, title);
     }
-    sheet_.addSheet(block);
+    newSheet();
+    return sheet_.take();
 }
 
-void SpecificationSheets::buildSheet() {
-    QByteArray block;
-    sheetOpen_ = true;
-    if (sheet_.sheetNumber() == 2) {
-        sheet_.heading(block, kSectionTitles, kOtherItems);
-        sheet_.down(2);
-    }
-    while (sheetOpen_) {
-        switch (entryState_) {
-            case EntryState::FirstGroup:
-                startGroupAtTop(block);
-                break;
-            case EntryState::NextGroup:
-                startNextGroup(block);
-                break;
-            case EntryState::ContinueGroup:
-                // The rest of the group's designators, under its kind word or heading again.
-                prepareFirstRow(block);
-                writeEntry(block);
-                finishIfLastGroup();
-                break;
-            case EntryState::NextGroupNewSheet:
-                advanceGroup();
-                startGroupAtTop(block);
-                break;
-            case EntryState::Finished:
-                sheetOpen_ = false;
-                break;
+void SpecificationSheets::writeDocumentation() {
+    const SpecificationColumns& c = L.columns;
+    struct Document {
+        const char* code;
+        const char* name;
+        /// With the format mark and its note.
+        bool marked;
+        /// The parts list this run writes.
+        bool partsList;
+    };
+    const Document documents[] = {
+        {"СБ", "Сборочный чертёж", true, false},
+        {"Э3", "Схема электрическая принципиальная", false, false},
+        {kPartsListLayout.form.code, kPartsListLayout.form.kind, false, true},
+    };
+    const sheets::Heading* title = &kDocumentation;
+    for (const Document& document : documents) {
+        if (document.partsList && !withPartsList_)
+            continue;  // a block without elements gets no parts list
+        sheets::TableEntry entry;
+        entry.reserve(1);
+        if (document.marked) {
+            entry.putFixed(c.format, 0, u(kFormatMark));
+            entry.put(c.note, 0, u(kFormatNote));
         }
+        entry.put(c.designation, 0, designation_ + u(document.code));
+        entry.put(c.name, 0, u(document.name));
+        placeFixed(entry, title);
+        title = nullptr;
     }
-    sheet_.finishSheet(std::move(block));
+    // The board's data: photomask, stencil, solder paste.
+    sheets::TableEntry entry;
+    entry.putFixed(c.format, 0, u(kFormatMark));
+    entry.put(c.designation, 0, board_);
+    const int rows = entry.put(c.name, 0, u("Плата печатная."));
+    entry.put(c.name, rows, u("Данные фотошаблона, трафарета, лудящей пасты"));
+    entry.put(c.note, 0, u(kFormatNote));
+    placeFixed(entry, nullptr);
 }
 
-void SpecificationSheets::startGroupAtTop(QByteArray& block) {
-    if (isLastGroup()) {
-        // The last entry stands one row lower than the others would.
-        headingOpen_ = false;
-        sheet_.down();
-        writeKindWord(block, currentElement());
-    } else {
-        prepareFirstRow(block);
-    }
-    writeEntry(block);
-    finishIfLastGroup();
-}
-
-void SpecificationSheets::startNextGroup(QByteArray& block) {
-    advanceGroup();
-    if (!sheet_.roomForNewGroup()) {
-        endSheetBeforeGroup();
-        return;
-    }
-    const bool last = isLastGroup();
-    if (!last && headsBlock()) {
-        if (!headingOpen_) {
-            headingOpen_ = true;
-            writeGroupHeading(block, currentElement());
-        }
-    } else if (headingOpen_) {
-        // The last group of a heading block: written like the others of the block.
-        closesHeading_ = true;
-        headingOpen_ = false;
-    } else {
-        if (last)
-            sheet_.down();
-        writeKindWord(block, currentElement());
-    }
-    writeEntry(block);
-    finishIfLastGroup();
-}
-
-void SpecificationSheets::prepareFirstRow(QByteArray& block) {
-    if (headsBlock()) {
-        headingOpen_ = true;
-        writeGroupHeading(block, currentElement());
-    } else {
-        headingOpen_ = false;
-        writeKindWord(block, currentElement());
+void SpecificationSheets::writeAssemblyUnits() {
+    const SpecificationColumns& c = L.columns;
+    sheets::TableEntry entry;
+    entry.putFixed(c.format, 0, u(kFormatMark));
+    entry.putNumber(c.position, 0, positionNumber_);
+    entry.put(c.designation, 0, board_);
+    entry.put(c.name, 0, u("Плата печатная"));
+    entry.putNumber(c.quantity, 0, 1);
+    entry.put(c.note, 0, u(kFormatNote));
+    placeFixed(entry, &kAssemblyUnits);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].section == SpecificationSection::AssemblyUnits)
+            placeGroup(g, nullptr);
     }
 }
 
-void SpecificationSheets::advanceGroup() {
+void SpecificationSheets::placeFixed(const sheets::TableEntry& entry,
+                                     const sheets::Heading* title) {
+    const int before = title ? titleRows(*title) + 1 : 0;
+    if (!sheetEmpty_ && roomRows() < before + entry.rows())
+        newSheet();
+    if (title)
+        writeTitle(*title);
+    place(entry);
+    sheet_.down();
+}
+
+void SpecificationSheets::placeGroup(size_t g, const sheets::Heading* title) {
+    const SpecificationGroup& group = groups_[g];
     ++positionNumber_;
-    ++currentGroup_;
-    currentRun_ = 0;
-}
-
-void SpecificationSheets::endSheetBeforeGroup() {
-    // The next sheet advances again, so the group keeps its position number there.
-    --currentGroup_;
-    --positionNumber_;
-    entryState_ = EntryState::NextGroupNewSheet;
-    sheetOpen_ = false;
-}
-
-void SpecificationSheets::finishIfLastGroup() {
-    if (!isLastGroup() || entryState_ == EntryState::ContinueGroup)
-        return;
-    ++currentGroup_;
-    sheetOpen_ = false;
-    entryState_ = EntryState::Finished;
-}
-
-bool SpecificationSheets::headsBlock() const {
-    return !isLastGroup() && sameHeadingBlock(groups_[currentGroup_], groups_[currentGroup_ + 1]);
-}
-
-void SpecificationSheets::writeEntry(QByteArray& block) {
-    const SpecificationGroup& group = groups_[currentGroup_];
-    const int y0 = sheet_.y();
-    const int rowsLeft = (y0 - sheet_.lowestY()) / L.rows.rowPitch;
-    const int extraRow = (!headingOpen_ && !closesHeading_) ? 1 : 0;
-    const int firstRowY = y0 + extraRow * L.rows.rowPitch;
-    const Element& element = currentElement();
-    const bool hasExplanation = !element.explanation.isEmpty();
-
-    sheets::SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
-    text(block, L.columns.name, y0, element.name);
-    if (hasExplanation)
-        text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
-    if (extraRow == 1) {
-        const int supplyRows = hasExplanation ? 2 : 1;
-        text(block, L.columns.supplyDocument, y0 - supplyRows * L.rows.rowPitch,
-             element.supplyDocument);
+    // The designator rows, each as many rows as it takes in its column.
+    const QStringList notes = designatorRows(group);
+    std::vector<int> heights;
+    heights.reserve(static_cast<size_t>(notes.size()));
+    for (const QString& note : notes) {
+        heights.push_back(static_cast<int>(
+            sheets::fitText(note, L.columns.note.width(), L.columns.note.rule).rows.size()));
     }
-    if (entryState_ != EntryState::ContinueGroup)
-        sheets::SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
-
-    if (rowsLeft >= 0) {
-        for (int k = 0;;) {
-            QString note = runText(group[currentRun_]);
-            if (group[currentRun_].size() == 1 && currentRun_ + 1 < group.size() &&
-                group[currentRun_ + 1].size() == 1) {
-                ++currentRun_;
-                note += QStringLiteral(", ") + group[currentRun_].front().designator();
-            }
-            if (currentRun_ + 1 < group.size())
-                note += QLatin1Char(',');
-            text(block, L.columns.note, sheet_.y() + extraRow * L.rows.rowPitch, note);
-            ++k;
+    size_t next = 0;  // the first designator row still to place
+    bool withQuantity = true;
+    for (;;) {
+        bool opensHeading = false;
+        const EntryStyle style = styleOf(g, opensHeading);
+        const sheets::TableEntry head = headOf(group, style, withQuantity);
+        const sheets::TableEntry heading =
+            opensHeading ? headingOf(group.element) : sheets::TableEntry();
+        const int before =
+            (title ? titleRows(*title) + 1 : 0) + (opensHeading ? heading.rows() + 1 : 0);
+        const int room = roomRows() - before;
+        // The designator rows that fit beside and below the head: all, or as many as the
+        // sheet has rows for; the rest go on on the next sheet under the head again.
+        size_t end = next;
+        int rows = 0;
+        while (end < heights.size() && rows + heights[end] <= room)
+            rows += heights[end++];
+        const bool headFits = head.rows() <= room;
+        if (!sheetEmpty_ && (!headFits || (end == next && next < heights.size()))) {
+            newSheet();
+            continue;
+        }
+        if (end == next && next < heights.size())
+            ++end;  // alone on its sheet and still too tall: it goes past the foot
+        if (title)
+            writeTitle(*title);
+        title = nullptr;
+        if (opensHeading) {
+            place(heading);
             sheet_.down();
-            ++currentRun_;
-            if (currentRun_ >= group.size()) {
-                if (k < rowsLeft) {
-                    entryState_ = EntryState::NextGroup;
-                } else {
-                    entryState_ = EntryState::NextGroupNewSheet;
-                    sheetOpen_ = false;
-                }
-                break;
-            }
-            if (k > rowsLeft) {
-                entryState_ = EntryState::ContinueGroup;
-                sheetOpen_ = false;
-                break;
-            }
+            headingOpen_ = true;
+        } else if (style == EntryStyle::OwnKind) {
+            headingOpen_ = false;
+        }
+        sheets::TableEntry entry = head;
+        for (int row = 0; next < end; ++next)
+            row += entry.put(L.columns.note, row, notes[static_cast<int>(next)]);
+        place(entry);
+        if (next >= heights.size())
+            break;
+        newSheet();
+        withQuantity = false;
+    }
+    sheet_.down();
+}
+
+EntryStyle SpecificationSheets::styleOf(size_t g, bool& opensHeading) const {
+    opensHeading = false;
+    const SpecificationGroup& group = groups_[g];
+    if (group.section == SpecificationSection::AssemblyUnits)
+        return EntryStyle::AssemblyUnit;
+    if (headingOpen_ && g > 0 && sameHeadingBlock(groups_[g - 1], group))
+        return EntryStyle::UnderHeading;
+    if (g + 1 < groups_.size() && sameHeadingBlock(group, groups_[g + 1])) {
+        opensHeading = true;
+        return EntryStyle::UnderHeading;
+    }
+    return EntryStyle::OwnKind;
+}
+
+sheets::TableEntry SpecificationSheets::headOf(const SpecificationGroup& group, EntryStyle style,
+                                               bool withQuantity) const {
+    const SpecificationColumns& c = L.columns;
+    const Element& element = group.element;
+    sheets::TableEntry entry;
+    entry.reserve(1);
+    entry.putNumber(c.position, 0, positionNumber_);
+    if (withQuantity)
+        entry.putNumber(c.quantity, 0, static_cast<qint64>(group.quantity));
+    int row = 0;
+    if (style == EntryStyle::AssemblyUnit) {
+        entry.put(c.designation, 0, element.supplyDocument);
+    } else if (style == EntryStyle::OwnKind) {
+        const DesignatorKind* kind = designatorKind(element.refLetters);
+        if (kind && kind->kindWord) {
+            entry.putFixed(c.name.x + kind->indent, 0, u(kind->kindWord));
+            row = 1;
         }
     }
-    closesHeading_ = false;
-    const int noteRows = (y0 - sheet_.y()) / L.rows.rowPitch;
-    sheet_.down(rowsAfterEntry(noteRows, hasExplanation, extraRow));
+    row += std::max(entry.put(c.name, row, element.name), 1);
+    row += entry.put(c.explanation, row, element.explanation);
+    if (style == EntryStyle::OwnKind)
+        entry.put(c.explanation, row, element.supplyDocument);
+    return entry;
 }
 
-void SpecificationSheets::writeKindWord(QByteArray& block, const Element& element) {
+sheets::TableEntry SpecificationSheets::headingOf(const Element& element) {
+    // Letters without a heading word: the supply document alone.
     const DesignatorKind* kind = designatorKind(element.refLetters);
-    if (kind && kind->kindWord)
-        text(block, L.columns.name + kind->indent, sheet_.y(), u(kind->kindWord));
-    sheet_.down();  // a kind outside the table keeps its row, blank
+    sheets::TextColumn column = L.columns.name;
+    QString text = element.supplyDocument;
+    if (kind) {
+        column.x += kind->indent;
+        if (kind->headingWord)
+            text = u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument;
+    }
+    sheets::TableEntry entry;
+    entry.reserve(1);
+    entry.put(column, 0, text);
+    return entry;
 }
 
-void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& element) {
-    // Letters without a heading word keep the row, with the supply document alone.
-    const DesignatorKind* kind = designatorKind(element.refLetters);
-    const QString heading = kind && kind->headingWord
-                                ? u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument
-                                : element.supplyDocument;
-    text(block, L.columns.name + (kind ? kind->indent : 0), sheet_.y(), heading);
-    sheet_.down(2);
+void SpecificationSheets::writeTitle(const sheets::Heading& title) {
+    sheet_.down(sheet_.heading(block_, titleColumn(title), title) + 1);
+    sheetEmpty_ = false;
+}
+
+void SpecificationSheets::place(const sheets::TableEntry& entry) {
+    sheet_.entry(block_, entry);
+    sheet_.down(entry.rows());
+    sheetEmpty_ = false;
+}
+
+void SpecificationSheets::newSheet() {
+    sheet_.finishSheet(std::move(block_));
+    block_ = QByteArray();
+    sheetEmpty_ = true;
+    headingOpen_ = false;
 }
 
 }  // namespace
@@ -364,10 +339,10 @@ SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputF
                                                const QString& canvasDir,
                                                const BomDocument& document,
                                                const sheets::DocumentOptions& options,
-                                               const QString& productName)
+                                               const SpecificationInputs& inputs)
     : log_(log),
       document_(document),
-      productName_(productName),
+      inputs_(inputs),
       target_(sheets::documentTarget(L.form, out, canvasDir, document.decimalNumber)),
       options_(options) {}
 
@@ -383,14 +358,8 @@ bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
 }
 
 sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document,
-                                                     const QString& productName) {
-    return layOut(document.elements, document.decimalNumber, productName);
-}
-
-sheets::LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
-                                                     const QString& designation,
-                                                     const QString& productName) {
-    return SpecificationSheets(elements, {designation, productName, QString()}).layOut();
+                                                     const SpecificationInputs& inputs) {
+    return SpecificationSheets(document, inputs).layOut();
 }
 
 bool SpecificationGenerator::write(const sheets::LaidOutSheets& laidOut) {
@@ -401,8 +370,7 @@ void SpecificationGenerator::layOutSheets() {
     if (laidOutDone_)
         return;
     laidOutDone_ = true;
-    // The generator's copy of the elements is needed no more: grouping takes it over.
-    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber, productName_);
+    laidOut_ = layOut(document_, inputs_);
 }
 
 }  // namespace bom2eskd

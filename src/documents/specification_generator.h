@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "documents/specification_grouping.h"
 #include "model/bom_document.h"
 #include "model/element.h"
 #include "sheets/document_layout.h"
@@ -16,40 +17,59 @@ namespace bom2eskd {
 
 class RunLog;
 
-/// The columns of the specification's table: x of each text.
+/// The columns of the specification's table: each with the x of its texts and the line that
+/// closes it on the right.
 struct SpecificationColumns {
-    /// Format column ("*").
+    /// Format marks ("*").
     int format;
-    int position;
-    /// Designation column (sheet 1 only).
-    int designation;
-    /// Names, kind words, group headings, the fixed texts of sheet 1.
-    int name;
-    /// Second row of a name.
-    int explanation;
-    /// Supply-document row of an entry.
-    int supplyDocument;
-    int quantity;
-    int note;
-    /// Section titles.
-    int sectionTitle;
+    sheets::NumberColumn position;
+    /// Designations of documents, the board and the blocks.
+    sheets::TextColumn designation;
+    /// Names, kind words, group headings.
+    sheets::TextColumn name;
+    /// The rows under a name: its explanation, the supply document.
+    sheets::TextColumn explanation;
+    sheets::NumberColumn quantity;
+    /// Designators and the notes of the fixed rows.
+    sheets::TextColumn note;
+    /// Section titles (in Наименование; a title that does not fit at its x moves left).
+    sheets::TextColumn sectionTitle;
 };
 
-/// The layout of the specification, A4 portrait. Sheet 1 holds fixed rows (its canvas form
-/// carries its own title block); from sheet 2 on the first row is one row below the top of
-/// the writing area, a sheet holds 28 rows (notes down to y 38) and a new entry begins no
-/// lower than two rows above the last.
+/// The layout of the specification, A4 portrait: rows from y 262 down, 28 on sheet 1 (above
+/// form 2, down to y 46), 29 on later sheets (down to y 38).
 inline constexpr sheets::DocumentLayout<SpecificationColumns> kSpecificationLayout = {
     {"sp_canvas.sch", "", "",
      "###                   Генерация спецификации                          ###", " файл;",
      "Спецификация"},
-    {262, 8, 28, 28, 2},
+    {262, 8, 28, 29, 2},
     {117, 10, 199, 7, 177.5, 22.5, 85, 155, 17.5},
-    {23, 35, 54, 113, 114, 114, 175, 185, 130},
+    {23,
+     {35, 32, 40},
+     {"Обозначение", 54, 110 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Наименование", 113, 173 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Наименование", 114, 173 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {175, 173, 183},
+     // Designators reach half a clearance closer to the frame, as in the parts list.
+     {"Примечание", 185, 205 - sheets::kColumnClearance / 2, sheets::BreakRule::Designators},
+     {"Наименование", 130, 173 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
 };
 
-/// Writes the specification of one block: sheet 1 with its fixed rows, then the section
-/// "Прочие изделия" with one numbered entry per group of identical components.
+/// What a block's specification takes besides its elements.
+struct SpecificationInputs {
+    /// The product's name, for graph 1 of the title block.
+    QString productName;
+    /// The printed circuit board's designation; empty: the placeholder "?КОД ПЛАТЫ ПЕЧАТНОЙ?".
+    QString board;
+    /// What decides the section of an element.
+    SpecificationSections sections;
+};
+
+/// Writes the specification of one block (GOST 2.106): the sections "Документация" (the
+/// assembly drawing, the circuit diagram, the parts list, the board's data), "Сборочные
+/// единицы" (the printed circuit board, the blocks it holds), "Стандартные изделия" and "Прочие
+/// изделия", one numbered entry per group of identical components, positions numbered on
+/// through the sections from the board's 1.
 class SpecificationGenerator {
   public:
     /// The output is "<decimal number>.sch" in `out`, made from "sp_canvas.sch" in
@@ -57,20 +77,16 @@ class SpecificationGenerator {
     SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const BomDocument& document,
                            const sheets::DocumentOptions& options = sheets::DocumentOptions(),
-                           const QString& productName = QString());
+                           const SpecificationInputs& inputs = SpecificationInputs());
     /// Lays out the sheets and writes the document, with its log section. False when the
     /// document was not written whole.
     bool run();
     /// The same with the sheets laid out beforehand by layOut(document) of this block.
     bool run(const sheets::LaidOutSheets& laidOut);
 
-    /// The sheets of the specification of `elements` for the block `designation`, the
-    /// product's name `productName` in graph 1: pure, no log, no file.
-    static sheets::LaidOutSheets layOut(std::vector<Element> elements, const QString& designation,
-                                        const QString& productName = QString());
-    /// The sheets of the specification of a block: pure.
+    /// The sheets of the specification of a block: pure, no log, no file.
     static sheets::LaidOutSheets layOut(const BomDocument& document,
-                                        const QString& productName = QString());
+                                        const SpecificationInputs& inputs = SpecificationInputs());
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
 
@@ -85,8 +101,7 @@ class SpecificationGenerator {
     RunLog& log_;
     /// The block's elements and decimal number (a copy).
     BomDocument document_;
-    /// The product's name for graph 1 of the title block.
-    QString productName_;
+    SpecificationInputs inputs_;
     sheets::DocumentTarget target_;
     sheets::DocumentOptions options_;
     sheets::LaidOutSheets laidOut_;

@@ -191,30 +191,32 @@ const std::vector<FormPlaces>& documents() {
         const DesignatorKind* connectors = designatorKind(QStringLiteral("X"));
         FormPlaces& specification = result[1];
         takeTitleBlock(specification, sp);
-        specification.columns = {
-            {"format marks", double(sp.columns.format), double(sp.columns.format), 0, 20, 26},
-            {"position numbers", double(sp.columns.position), double(sp.columns.position), 0, 32,
-             40},
-            {"designations", double(sp.columns.designation), double(sp.columns.designation), 0, 40,
-             110},
-            {"names, kind words, headings", double(sp.columns.name), double(sp.columns.name), 0,
-             110, 173},
-            {"explanations", double(sp.columns.explanation), double(sp.columns.explanation), 0, 110,
-             173},
-            {"supply documents", double(sp.columns.supplyDocument),
-             double(sp.columns.supplyDocument), 0, 110, 173},
-            {"kind word of connectors", double(sp.columns.name + connectors->indent),
-             double(sp.columns.name + connectors->indent), 0, 110, 173},
-            {"section titles", double(sp.columns.sectionTitle), double(sp.columns.sectionTitle), 0,
-             110, 173},
-            // The longest title's underline, under its letters.
-            {"section title underlines", double(sp.columns.sectionTitle),
-             sp.columns.sectionTitle + letteringWidth(QString::fromUtf8("Сборочные единицы")), -0.3,
-             110, 173},
-            {"quantities", double(sp.columns.quantity), double(sp.columns.quantity), 0, 173, 183},
-            {"notes", double(sp.columns.note), double(sp.columns.note), 0, 183, 205}};
-        specification.lastRow[0] = 118;  // the last fixed row of sheet 1
-        specification.lastRow[1] = sp.rows.lowestY(2);
+        // A section title that would pass its column's right stands further left.
+        std::vector<Column> titles;
+        for (const char* title :
+             {"Документация", "Сборочные единицы", "Стандартные изделия", "Прочие изделия"}) {
+            const double width = letteringWidth(QString::fromUtf8(title));
+            const TextColumn& column = sp.columns.sectionTitle;
+            const double x = column.x + width <= column.right
+                                 ? column.x
+                                 : std::max<double>(sp.columns.name.x, int(column.right - width));
+            titles.push_back({std::string("section title ") + title, x, x + width, 0, 110, 173});
+            titles.push_back({std::string("underline of ") + title, x, x + width, -0.3, 110, 173});
+        }
+        specification.columns =
+            std::vector<Column>{
+                {"format marks", double(sp.columns.format), double(sp.columns.format), 0, 20, 26},
+                numberColumn("position numbers", sp.columns.position, 32, 40),
+                textColumn("designations", sp.columns.designation, 40, 110),
+                textColumn("names, kind words, headings", sp.columns.name, 110, 173),
+                textColumn("explanations, supply documents", sp.columns.explanation, 110, 173),
+                {"kind word of connectors", double(sp.columns.name.x + connectors->indent),
+                 double(sp.columns.name.x + connectors->indent), 0, 110, 173},
+                numberColumn("quantities", sp.columns.quantity, 173, 183),
+                textColumn("notes", sp.columns.note, 183, 205)} +
+            titles;
+        specification.lastRow[0] = sp.rows.lowestY(1) + sp.rows.rowPitch;
+        specification.lastRow[1] = sp.rows.lowestY(2) + sp.rows.rowPitch;
         specification.tableBottom[0] = 45;
         specification.tableBottom[1] = 20;
         specification.below = 1;

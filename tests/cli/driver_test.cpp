@@ -376,13 +376,13 @@ TEST_F(TitleBlockRun, ACanvasWithoutFieldsGetsTheValuesInItsFieldSetAndShowsNone
 }
 
 TEST_F(TitleBlockRun, ADocumentHoldsExactlyItsSheets) {
-    // The submodule's parts list fits on one sheet of the two-sheet canvas, its
+    // The submodule's parts list fits on one sheet of the two-sheet canvas, the module's
     // specification takes both.
     ASSERT_EQ(run({QStringLiteral("../proj/project.do")}).exitCode, 0);
     const struct {
         const char* name;
         int sheets;
-    } cases[] = {{"АБВГ.300000.003ПЭ3.sch", 1}, {"АБВГ.300000.003.sch", 2}};
+    } cases[] = {{"АБВГ.300000.003ПЭ3.sch", 1}, {"АБВГ.200000.002.sch", 2}};
     for (const auto& c : cases) {
         const QByteArray bytes = document(c.name);
         ASSERT_FALSE(bytes.isEmpty()) << c.name;

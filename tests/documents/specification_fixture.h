@@ -61,16 +61,25 @@ inline BomDocument document(const std::vector<Element>& elements) {
 }
 
 /// The sheet texts of the specification of the elements, laid out without writing a file
-/// (decoded).
-inline std::vector<std::string> layOut(const std::vector<Element>& elements) {
-    LogCapture log;
-    SpecificationGenerator generator(log, files::OutputFolder{QStringLiteral("/nowhere/out"), {}},
-                                     QStringLiteral("/nowhere/canvas"), document(elements));
-    generator.layOutSheets();
+/// (decoded), and the warnings of the layout.
+inline std::vector<std::string> layOut(const std::vector<Element>& elements,
+                                       const SpecificationInputs& inputs = SpecificationInputs(),
+                                       QStringList* warnings = nullptr) {
+    const sheets::LaidOutSheets laidOut =
+        SpecificationGenerator::layOut(document(elements), inputs);
     std::vector<std::string> result;
-    for (const QByteArray& sheet : generator.sheets())
+    for (const QByteArray& sheet : laidOut.sheets)
         result.push_back(windows1251()->toUnicode(sheet).toStdString());
+    if (warnings)
+        *warnings = laidOut.warnings;
     return result;
+}
+
+/// Inputs whose project has the blocks `blocks` (decimal numbers a line may stand for).
+inline SpecificationInputs withBlocks(const QStringList& blocks) {
+    SpecificationInputs inputs;
+    inputs.sections.blocks = blocks;
+    return inputs;
 }
 
 /// The records of a sheet text, a text record as "x y text", a line as "line x1 y1 x2 y2".
@@ -129,11 +138,22 @@ inline std::vector<std::string> recordsFrom(const std::string& sheet, const std:
     return result;
 }
 
-/// The note texts of all sheets after sheet 1, in order.
+/// The designators of a sheet: the texts at the note column's x but the notes of the format
+/// marks, as "y text".
+inline std::vector<std::string> designators(const std::string& sheet) {
+    std::vector<std::string> result;
+    for (const std::string& note : column(sheet, 185)) {
+        if (note.find("* ДЭ, А5") == std::string::npos)
+            result.push_back(note);
+    }
+    return result;
+}
+
+/// The designators of all sheets, in order.
 inline std::vector<std::string> allNotes(const std::vector<std::string>& sheets) {
     std::vector<std::string> result;
-    for (size_t i = 1; i < sheets.size(); ++i) {
-        for (const std::string& note : column(sheets[i], 185))
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        for (const std::string& note : designators(sheets[i]))
             result.push_back(note.substr(note.find(' ') + 1));
     }
     return result;

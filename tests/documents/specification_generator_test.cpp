@@ -71,8 +71,10 @@ const QStringList& sectionOpening() {
 }
 
 TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
-    writeCanvas(3);
-    const QStringList log = run(parts(part().letters("C").name("К10-17"), {1, 2, 3}));
+    // Designators for three sheets.
+    writeCanvas(4);
+    const QStringList log =
+        run(parts(part().letters("C").name("К10-17"), std::vector<quint32>(80, 5)));
     ASSERT_GE(log.size(), 7);
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log.last(), QStringLiteral("} END "));
@@ -81,37 +83,36 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
     const QByteArray output = readFile(outputPath());
     const QByteArray afterSecondSheet =
         "    (fieldSetRef \"(Default)\")\r\n"
-        "(text (pt 130 262) \"" +
-        cp1251(QString::fromUtf8("Прочие изделия")) + "\" (textStyleRef \"GostB-12\"))\r\n";
+        "(text (pt 35 262) \"2\" (textStyleRef \"GostB-12\"))\r\n"
+        "(text (pt 113 262) \"" +
+        cp1251(QString::fromUtf8("Конденсатор")) + "\" (textStyleRef \"GostB-12\"))\r\n";
     EXPECT_TRUE(output.contains(afterSecondSheet));
-    EXPECT_TRUE(output.contains("(text (pt 185 238) \"C1...C3\" (textStyleRef \"GostB-12\"))\r\n"));
-    // The canvas's third sheet, which the document does not use, is left out.
-    EXPECT_EQ(output.count("  (sheet\r\n"), 2);
-    EXPECT_EQ(output.count("(fieldSetRef "), 2);
+    EXPECT_TRUE(output.contains("(text (pt 185 110) \"C5, C5,\" (textStyleRef \"GostB-12\"))\r\n"));
+    // The canvas's fourth sheet, which the document does not use, is left out.
+    EXPECT_EQ(output.count("  (sheet\r\n"), 3);
+    EXPECT_EQ(output.count("(fieldSetRef "), 3);
     EXPECT_TRUE(output.endsWith("))\r\n  )\r\n)\r\n"));
 }
 
-TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumber) {
+TEST_F(SpecificationRunTest, BlockWithoutElementsGetsOneSheetUnderItsDecimalNumber) {
     LogCapture unused;
     SpecificationGenerator generator(unused, outputs(), canvasDir(), document({}));
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
-    // The same fixed rows, and no sheet number: a document of one sheet leaves "Лист" empty.
-    std::string withElements = layOut(parts(part().letters("R").name("Р1-12"), {1})).front();
-    const std::string sheetNumber =
-        "(text (pt 177.5 22.5) \"1\" (textStyleRef \"(Default)\") (justify Center))\n";
-    ASSERT_NE(withElements.find(sheetNumber), std::string::npos);
-    withElements.erase(withElements.find(sheetNumber), sheetNumber.size());
-    EXPECT_EQ(windows1251()->toUnicode(generator.sheets().front()).toStdString(), withElements);
 
     writeCanvas(2);
     const QStringList log = run({});
     EXPECT_EQ(log.mid(0, 6), sectionOpening());
     EXPECT_EQ(log.last(), QStringLiteral("} END "));
     const QByteArray output = readFile(outputPath());
+    // The documents but the parts list, which such a block does not get; the board.
+    EXPECT_TRUE(output.contains(cp1251(QString::fromUtf8("АБВГ.468000.001Э3"))));
+    EXPECT_FALSE(output.contains(cp1251(QString::fromUtf8("ПЭ3"))));
     EXPECT_TRUE(output.contains(cp1251(QString::fromUtf8("Сборочные единицы"))));
     EXPECT_FALSE(output.contains(cp1251(QString::fromUtf8("Прочие изделия"))));
+    // A document of one sheet leaves "Лист" empty.
+    EXPECT_FALSE(output.contains("(pt 177.5 22.5)"));
 }
 
 TEST_F(SpecificationRunTest, MissingCanvasLeavesNoOutputAndEndsTheSection) {

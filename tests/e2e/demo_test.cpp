@@ -127,6 +127,39 @@ TEST_F(DemoRun, SecondRunWritesTheSameBytes) {
             << it.key().toStdString();
 }
 
+TEST_F(DemoRun, StandardsOptionSaysWhichSupplyDocumentsAreStandards) {
+    // Without "ГОСТ" among the prefixes (or with none), the screws are other items; the other
+    // documents do not change.
+    const QString top = QString::fromUtf8("АБВГ.469135.001.sch");
+    const QString expectedDir = sourceDir() + QStringLiteral("/tests/e2e/demo_expected/");
+    const QString outDir = root_ + QStringLiteral("/out/");
+    for (const QString& list : {QString::fromUtf8("ОСТ,СТО"), QString()}) {
+        SCOPED_TRACE(list.toStdString());
+        const RunResult result =
+            runProgram({QStringLiteral("--standards"), list, QStringLiteral("../project/demo.do")},
+                       root_ + QStringLiteral("/run"));
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        for (const QString& name :
+             QDir(expectedDir).entryList({QStringLiteral("*.sch")}, QDir::Files)) {
+            const QString text = fromCp1251(readFile(outDir + name));
+            if (name.contains(QString::fromUtf8("ПЭ3")) || name.contains(QString::fromUtf8("ВП"))) {
+                EXPECT_EQ(readFile(outDir + name), readFile(expectedDir + name))
+                    << name.toStdString();
+            } else {
+                EXPECT_FALSE(text.contains(QString::fromUtf8("Стандартные изделия")))
+                    << name.toStdString();
+            }
+        }
+        const QString specification = fromCp1251(readFile(outDir + top));
+        const int otherItems = specification.indexOf(QString::fromUtf8("\"Прочие изделия\""));
+        ASSERT_GE(otherItems, 0);
+        EXPECT_GT(specification.indexOf(QString::fromUtf8("\"Винт М3-6gх8.58.016\"")), otherItems);
+    }
+    // The default list has them apart.
+    EXPECT_TRUE(fromCp1251(readFile(expectedDir + top))
+                    .contains(QString::fromUtf8("\"Стандартные изделия\"")));
+}
+
 /// The demo laid out as users on Windows name things: the project in folders whose names have
 /// Cyrillic letters and spaces, its reports renamed likewise (the project file names them). The
 /// title-block file goes by the project file's name. The documents and text lists are the

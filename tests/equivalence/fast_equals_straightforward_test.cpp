@@ -27,13 +27,18 @@ void sortAsPurchased(std::vector<Element>& list) {
     sortGroupsByName(list);
 }
 
-/// Every group, run by run, element by element.
+/// Every group: its element, section, standard, quantity and runs.
 QStringList describe(const std::vector<SpecificationGroup>& groups) {
     QStringList result;
     for (const SpecificationGroup& group : groups) {
-        result << QStringLiteral("group");
-        for (const DesignatorRun& run : group)
-            result << QStringLiteral("run") << ::describe(run);
+        result << QStringLiteral("group %1 %2 %3 %4")
+                      .arg(static_cast<int>(group.section))
+                      .arg(group.standardKind)
+                      .arg(group.standardNumber)
+                      .arg(group.quantity)
+               << ::describe(group.element);
+        for (const DesignatorRun& run : group.runs)
+            result << QStringLiteral("run %1 %2").arg(run.first).arg(run.last);
     }
     return result;
 }
@@ -112,10 +117,14 @@ TEST(FastEqualsStraightforward, GroupElements) {
             for (Element& e : elements)
                 e.decimalNumber = elements.front().decimalNumber;
         }
+        // Some supply documents stand for blocks, some are standards of two kinds.
+        SpecificationSections sections;
+        sections.blocks = QStringList{QString::fromUtf8("ту")};
+        sections.standardPrefixes = QStringList{QString::fromUtf8("Т"), QString::fromUtf8("ТУ")};
         std::vector<Element> copy = elements;
-        const std::vector<SpecificationGroup> expected = straightforward::groupElements(copy);
-        const std::vector<SpecificationGroup> groups = groupElements(elements);
-        EXPECT_TRUE(elements.empty());
+        const std::vector<SpecificationGroup> expected =
+            straightforward::groupElements(copy, sections);
+        const std::vector<SpecificationGroup> groups = groupElements(elements, sections);
         ASSERT_EQ(describe(groups), describe(expected)) << "seed " << seed;
     }
 }

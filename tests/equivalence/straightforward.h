@@ -150,8 +150,11 @@ inline void mergeDuplicates(std::vector<Element>& purchased) {
     }
 }
 
-/// Gathers by repeated scans: the first remaining element and all its twins form a group.
-inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements) {
+/// Gathers by repeated scans: the first remaining element and all its twins form a group; its
+/// section by scanning the blocks and the prefixes; its runs by picking the smallest number
+/// left, again and again.
+inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& elements,
+                                                     const SpecificationSections& sections) {
     std::vector<std::vector<Element>> gathered;
     while (!elements.empty()) {
         std::vector<Element> group{elements.front()};
@@ -165,20 +168,52 @@ inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& eleme
         gathered.push_back(std::move(group));
         elements.swap(rest);
     }
-    for (std::vector<Element>& group : gathered)
-        std::sort(group.begin(), group.end(), lessByRefNumber);
-    std::sort(gathered.begin(), gathered.end(), lessGroup);
-
     std::vector<SpecificationGroup> groups;
-    for (const std::vector<Element>& gatheredGroup : gathered) {
+    for (const std::vector<Element>& members : gathered) {
         SpecificationGroup group;
-        for (const Element& element : gatheredGroup) {
-            if (group.empty() || element.refNumber != group.back().back().refNumber + 1)
-                group.push_back(DesignatorRun());
-            group.back().push_back(element);
+        group.element = members.front();
+        const QString supply = group.element.supplyDocument.trimmed();
+        for (int i = 0; i < sections.standardPrefixes.size(); ++i) {
+            const QString& prefix = sections.standardPrefixes[i];
+            const bool matches =
+                !prefix.isEmpty() && supply.startsWith(prefix) &&
+                (supply.size() == prefix.size() || !supply[prefix.size()].isLetter());
+            if (matches && (group.standardKind < 0 ||
+                            prefix.size() > sections.standardPrefixes[group.standardKind].size()))
+                group.standardKind = i;
+        }
+        group.section = SpecificationSection::OtherItems;
+        if (sections.blocks.contains(group.element.supplyDocument)) {
+            group.section = SpecificationSection::AssemblyUnits;
+            group.standardKind = -1;
+        } else if (group.standardKind >= 0) {
+            group.section = SpecificationSection::StandardItems;
+            group.standardNumber =
+                supply.mid(sections.standardPrefixes[group.standardKind].size()).trimmed();
+        }
+        std::vector<DesignatorRun> left;
+        for (const Element& element : members) {
+            group.quantity += element.quantity;
+            if (element.quantity > 0 && element.refLetters != QLatin1String("COMPO"))
+                left.push_back(
+                    {element.refNumber, quint64(element.refNumber) + element.quantity - 1});
+        }
+        while (!left.empty()) {
+            size_t smallest = 0;
+            for (size_t i = 1; i < left.size(); ++i) {
+                if (left[i].first < left[smallest].first ||
+                    (left[i].first == left[smallest].first && left[i].last < left[smallest].last))
+                    smallest = i;
+            }
+            if (!group.runs.empty() && group.runs.back().last + 1 == left[smallest].first)
+                group.runs.back().last = left[smallest].last;
+            else
+                group.runs.push_back(left[smallest]);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(smallest));
         }
         groups.push_back(std::move(group));
     }
+    std::sort(groups.begin(), groups.end(), lessGroup);
     return groups;
 }
 
