@@ -219,7 +219,7 @@ bool PartsListGenerator::run() {
 }
 
 bool PartsListGenerator::run(const sheets::LaidOutSheets& laidOut) {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
         log_.warning(

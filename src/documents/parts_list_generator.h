@@ -36,7 +36,8 @@ struct PartsListOptions {
 /// The layout of the parts list (ПЭ3), A4 portrait.
 inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
     {"per_canvas.sch", "ПЭ3", "Перечень элементов",
-     "###           Генерация перечня элементов                             ###", "\" файл"},
+     "###           Генерация перечня элементов                             ###", " файл",
+     "Перечень элементов"},
     // 24 rows on sheet 1 (down to y 78), 30 on later sheets (down to y 30); a new group needs
     // six free rows.
     {270, 8, 24, 30, 6},

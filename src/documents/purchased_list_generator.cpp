@@ -269,7 +269,7 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       options_(options) {}
 
 bool PurchasedListGenerator::writeSheet() {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     laidOut_ = layOut(purchased_, topDecimalNumber_, productName_);
     return write(laidOut_);
 }

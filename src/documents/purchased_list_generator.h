@@ -35,7 +35,8 @@ struct PurchasedListColumns {
 /// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
 inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
     {"vp_canvas.sch", "ВП", "Ведомость покупных изделий",
-     "###                   Генерация ведомости покупных                    ###", "\" файл;"},
+     "###                   Генерация ведомости покупных                    ###", " файл;",
+     "Ведомость покупных изделий"},
     {259, 8, 24, 29, 6},
     {330, 10, 408, 7, 387.5, 22.5, 295, 365, 17.5},
     {{"Наименование", 32, 92 - sheets::kColumnClearance, sheets::BreakRule::Blanks},

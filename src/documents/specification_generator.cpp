@@ -372,13 +372,13 @@ SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputF
       options_(options) {}
 
 bool SpecificationGenerator::run() {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     layOutSheets();
     return write(laidOut_);
 }
 
 bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     return write(laidOut);
 }
 

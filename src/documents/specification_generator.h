@@ -41,7 +41,8 @@ struct SpecificationColumns {
 /// lower than two rows above the last.
 inline constexpr sheets::DocumentLayout<SpecificationColumns> kSpecificationLayout = {
     {"sp_canvas.sch", "", "",
-     "###                   Генерация спецификации                          ###", "\" файл;"},
+     "###                   Генерация спецификации                          ###", " файл;",
+     "Спецификация"},
     {262, 8, 28, 28, 2},
     {117, 10, 199, 7, 177.5, 22.5, 85, 155, 17.5},
     {23, 35, 54, 113, 114, 114, 175, 185, 130},

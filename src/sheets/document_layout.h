@@ -70,8 +70,11 @@ struct DocumentForm {
     const char* kind;
     /// The title line of the document's run-log section, between its banners.
     const char* logTitle;
-    /// How the run-log line for a document that cannot be created ends.
+    /// How the run-log line for a document that cannot be created ends, after the path in
+    /// quotes (" файл;").
     const char* cannotCreateEnding;
+    /// The document's name, after its designation in the PDF's title ("Перечень элементов").
+    const char* title;
 };
 
 /// The layout of a document, the same shape for every document: its form, its rows, its
