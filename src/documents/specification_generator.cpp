@@ -281,7 +281,7 @@ sheets::TableEntry SpecificationSheets::headOf(const SpecificationGroup& group, 
     entry.reserve(1);
     entry.putNumber(c.position, 0, positionNumber_);
     if (withQuantity)
-        entry.putNumber(c.quantity, 0, static_cast<qint64>(group.quantity));
+        entry.putNumber(c.quantity, 0, static_cast<qint64>(group.quantity), "Кол.");
     int row = 0;
     if (style == EntryStyle::AssemblyUnit) {
         entry.put(c.designation, 0, element.supplyDocument);

@@ -183,7 +183,7 @@ void TableEntry::putFixed(int x, int row, const QString& text) {
     reserve(row + 1);
 }
 
-void TableEntry::putNumber(const NumberColumn& column, int row, qint64 number) {
+int TableEntry::putNumber(const NumberColumn& column, int row, qint64 number, const char* caption) {
     const QString text = QString::number(number);
     const double room = column.right - kColumnClearance;
     const double width = letteringWidth(text);
@@ -196,8 +196,17 @@ void TableEntry::putNumber(const NumberColumn& column, int row, qint64 number) {
             x = column.left + kColumnClearance;
         }
     }
+    if (small && caption && x + letteringWidth(text, letters::kSmall) > room) {
+        const FittedText fitted = fitText(text, room - x, BreakRule::Blanks, letters::kSmall);
+        for (int i = 0; i < fitted.rows.size(); ++i)
+            pieces_.push_back({x, row + i, fitted.rows[i], true});
+        broken_.push_back({caption, text, text});
+        reserve(row + static_cast<int>(fitted.rows.size()));
+        return static_cast<int>(fitted.rows.size());
+    }
     pieces_.push_back({x, row, text, small});
     reserve(row + 1);
+    return 1;
 }
 
 bool TableEntry::putBehind(const TextColumn& column, int row, double end, const QString& text) {

@@ -78,8 +78,11 @@ class TableEntry {
     int put(const TextColumn& column, int row, const QString& text);
     /// Puts `text` at (x, row) as it is, unbroken (a text known to fit, such as a kind word).
     void putFixed(int x, int row, const QString& text);
-    /// Puts a number into its column at `row`.
-    void putNumber(const NumberColumn& column, int row, qint64 number);
+    /// Puts a number into its column at `row`. Given the column's `caption`, a number wider
+    /// than the column even in the small style is broken at the column's edge onto the next
+    /// rows, as a word too wide is; without one it is kept whole. Returns the rows it takes.
+    int putNumber(const NumberColumn& column, int row, qint64 number,
+                  const char* caption = nullptr);
     /// Puts the unbroken `text` on `row` of `column`, behind the text that ends at `end`: at
     /// the column's x when it fits there, clear of `end` by a blank's gap; else ending at the
     /// column's right, when that leaves the gap. Returns whether it did.

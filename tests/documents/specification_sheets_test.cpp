@@ -481,6 +481,25 @@ TEST(SpecificationSheetsTest, TextsTooWideForTheirColumnContinueOnTheNextRows) {
                             "\"ОченьДлинноеНаименованиеБезПробеловКотороеНеПомещается\";")});
 }
 
+TEST(SpecificationSheetsTest, QuantityTooWideEvenInSmallLettersIsBrokenWithAWarning) {
+    // Four digits fit in the small letters; six do not, and go on on the next row.
+    QStringList warnings;
+    const std::vector<std::string> sheets = layOut(
+        {part().ref("COMPO1").name("Винт М3").supply("ГОСТ 17473-80").quantity(4000),
+         part().ref("COMPO2").name("Провод МГТФ 0,12").supply("ТУ 16-505.185-71").quantity(125000)},
+        SpecificationInputs(), &warnings);
+    std::vector<std::string> quantities;
+    for (const SheetRecord& r : parseRecords(QString::fromStdString(sheets.at(0)))) {
+        if (r.isText && r.x >= 173 && r.x < 183)
+            quantities.push_back(r.y.toStdString() + (r.small ? " small " : " ") +
+                                 r.text.toStdString());
+    }
+    EXPECT_EQ(quantities, (Records{"142 1", "110 small 4000", "70 small 1250", "62 small 00"}));
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(
+                            "Слово \"125000\" шире графы \"Кол.\" документа \"АБВГ.468000.001\", "
+                            "лист 1: разорвано по краю графы; текст \"125000\";")});
+}
+
 TEST(SpecificationSheetsTest, EveryTextStaysInsideItsColumn) {
     // Long texts of every kind, three-digit positions and four-digit quantities, on many
     // sheets: every text of the table lies inside its column, 0.5 mm off its lines, and above

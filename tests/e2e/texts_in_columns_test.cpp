@@ -354,4 +354,13 @@ TEST(TextsInColumns, EveryTextOfThePurchasedItemsListsLiesInItsColumnAndTheFrame
     expectTexts(kPurchasedListLayout.form.canvasName, {"3753", "125000"});
 }
 
+TEST(TextsInColumns, EveryTextOfTheSpecificationsLiesInItsColumnAndTheFrame) {
+    expectTextsInColumns(kSpecificationLayout.form.canvasName);
+    // A three-digit position, the sub-block under "Сборочные единицы" with its designation,
+    // graph 1 of two lines.
+    expectTexts(kSpecificationLayout.form.canvasName,
+                {"100", "Сборочные единицы", "АБВГ.468151.031", "Блок управления приводом",
+                 "запорной арматуры"});
+}
+
 }  // namespace
