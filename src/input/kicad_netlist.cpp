@@ -9,7 +9,7 @@
 #include "base/run_log.h"
 
 namespace bom2eskd {
-namespace kicad {
+namespace input {
 
 namespace {
 
@@ -1230,5 +1230,5 @@ bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions
     return whole;
 }
 
-}  // namespace kicad
+}  // namespace input
 }  // namespace bom2eskd

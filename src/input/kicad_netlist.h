@@ -15,11 +15,11 @@ namespace bom2eskd {
 
 class RunLog;
 
-/// KiCad's netlists: the intermediate XML (`kicad-cli sch export netlist --format kicadxml`, the
+/// The readers of the run's inputs. Here: KiCad's netlists, the intermediate XML (`kicad-cli sch export netlist --format kicadxml`, the
 /// BOM dialog's %I, `kicad-cli sch export python-bom`) and the s-expression .net (`kicad-cli sch
 /// export netlist`), KiCad 6 to 9, read into components and from them into elements by the
 /// Russian field conventions.
-namespace kicad {
+namespace input {
 
 /// Where a malformed netlist goes wrong: line and column (from 1; the column counts
 /// characters) and what is wrong there.
@@ -144,6 +144,6 @@ struct ReadOptions {
 bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions& options,
                          std::vector<Element>& elements, NetlistTitleBlock* titleBlock = nullptr);
 
-}  // namespace kicad
+}  // namespace input
 
 }  // namespace bom2eskd

@@ -11,7 +11,7 @@ void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace bom2eskd {
-namespace kicad {
+namespace input {
 namespace {
 
 QString u(const char* utf8) {
@@ -531,5 +531,5 @@ TEST(KicadElements, MalformedFileIsOneErrorWithPathLineAndColumn) {
 }
 
 }  // namespace
-}  // namespace kicad
+}  // namespace input
 }  // namespace bom2eskd
