@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <future>
@@ -24,6 +25,7 @@
 #include "documents/purchased_list_generator.h"
 #include "documents/purchased_list_order.h"
 #include "documents/specification_generator.h"
+#include "input/kicad_netlist.h"
 #include "model/bom_document.h"
 #include "model/project_entry.h"
 #include "model/title_block.h"
@@ -35,11 +37,12 @@ namespace bom2eskd {
 namespace {
 
 // The manual page doc/bom2eskd.1 repeats the usage line and the options: a test keeps them equal.
-const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do\n";
+const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do|BOARD.xml|BOARD.net\n";
 const char kHelp[] =
     "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
     "listed in PROJECT.do into the folder out/ beside the project file's folder (it must\n"
-    "exist), with the run log Tavrin_utf8.log.\n"
+    "exist), with the run log Tavrin_utf8.log. Given a KiCad netlist BOARD.xml or BOARD.net\n"
+    "instead, it writes the documents of that board into the folder eskd/ beside it.\n"
     "\n"
     "Options:\n"
     "  --canvas DIR   Read the canvas templates from DIR.\n"
@@ -47,6 +50,9 @@ const char kHelp[] =
     "  --verbose      Also print every warning line of the run log as it is written.\n"
     "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
+    "  --keep-dnp     Keep parts not to be fitted in the parts list, marked as such.\n"
+    "  --number NUM   A board's decimal number (default: its title block's comment 1).\n"
+    "  --out DIR      A board's output folder (default: eskd beside the netlist).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -146,7 +152,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title});
+    const QCommandLineOption keepDnp(QStringLiteral("keep-dnp"));
+    const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("NUM"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, keepDnp, number, out});
 
     CommandLine result;
     const QString usageHint =
@@ -176,6 +185,21 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     RunOptions& options = result.options;
     options.projectPath = positional[0];
+    const QString suffix = QFileInfo(options.projectPath).suffix().toLower();
+    options.board = suffix == QLatin1String("xml") || suffix == QLatin1String("net");
+    if (!options.board && (parser.isSet(number) || parser.isSet(out))) {
+        print(stderr, QStringLiteral("bom2eskd: --number and --out are for a KiCad netlist given "
+                                     "alone (BOARD.xml or BOARD.net)\n"));
+        return result;
+    }
+    options.keepDnp = parser.isSet(keepDnp);
+    options.number = parser.value(number);
+    options.outDir = parser.value(out);
+    if ((parser.isSet(number) && options.number.isEmpty()) ||
+        (parser.isSet(out) && options.outDir.isEmpty())) {
+        print(stderr, QStringLiteral("bom2eskd: --number and --out need a value\n"));
+        return result;
+    }
     if (parser.isSet(canvas)) {
         const QString dir = parser.value(canvas);
         if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
@@ -256,7 +280,45 @@ struct RunPaths {
     /// The title-block file: named by --title, or the project's own when it exists; empty
     /// when there is none.
     QString titlePath;
+    /// The project file is a KiCad netlist: a project of one block, whose decimal number is
+    /// `number` (when empty: that of the netlist's title block).
+    bool board = false;
+    QString number;
+    /// Parts not to be fitted stay in the parts list.
+    bool keepDnp = false;
 };
+
+/// The one entry of a board given alone.
+ProjectEntry boardEntry(const RunPaths& paths) {
+    ProjectEntry entry;
+    entry.fileInfo = QFileInfo(paths.projectPath);
+    entry.bomPath = entry.fileInfo.absoluteFilePath();
+    entry.decimalNumber = paths.number;
+    entry.format = BomFormat::Kicad;
+    return entry;
+}
+
+/// The decimal number of a board given alone: --number, else its title block's comment 1
+/// without the document code; logged, or an error when there is none that may name a block.
+bool chooseBoardNumber(RunLog& log, const RunPaths& paths, ProjectEntry& entry) {
+    if (entry.decimalNumber.isEmpty()) {
+        QByteArray bytes;
+        input::Netlist netlist;
+        input::NetlistError error;
+        if (files::readTextFile(entry.bomPath, bytes) && input::readNetlist(bytes, netlist, error))
+            entry.decimalNumber = input::decimalNumberOf(netlist.titleBlock);
+    }
+    if (!decimalNumberAllowed(entry.decimalNumber)) {
+        log.error(QString::fromUtf8("Децимальный номер платы \"") + entry.decimalNumber +
+                  QString::fromUtf8("\" (") + paths.projectPath +
+                  QString::fromUtf8(") пуст или содержит недопустимые символы; задайте его "
+                                    "ключом --number или в комментарии 1 основной надписи "
+                                    "схемы;"));
+        return false;
+    }
+    log.line(entry.toString());
+    return true;
+}
 
 /// The fields of the canvases that each caption of the title block fills.
 const struct {
@@ -297,11 +359,40 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     }
     StagesResult result;
     std::vector<ProjectEntry> entries;
-    if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
+    if (paths.board) {
+        entries.push_back(boardEntry(paths));
+        if (!chooseBoardNumber(log, paths, entries.front()))
+            return result;
+    } else if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries)) {
         return result;
+    }
     clock.stageDone("project");
+    // KiCad's netlists: their fields by the title-block file's [fields] section (read ahead,
+    // quietly; it is read into the log where it always is), their title blocks kept.
+    input::FieldMapping mapping;
+    const bool netlists = std::any_of(entries.begin(), entries.end(), [](const ProjectEntry& e) {
+        return e.format == BomFormat::Kicad;
+    });
+    if (netlists && !paths.titlePath.isEmpty()) {
+        RunLog quiet;
+        TitleBlockFile ahead;
+        readTitleBlockFile(quiet, paths.titlePath, QStringList(), ahead);
+        mapping = input::fieldMapping(ahead.fieldNames);
+    }
+    std::vector<input::NetlistTitleBlock> schematics(entries.size());
+    const NetlistReader readNetlist = [&](RunLog& netlistLog, const ProjectEntry& entry,
+                                          const QByteArray& bytes, std::vector<Element>& elements) {
+        input::ReadOptions read;
+        read.path = entry.bomPath;
+        read.decimalNumber = entry.decimalNumber;
+        read.mapping = mapping;
+        read.keepDnp = paths.keepDnp;
+        const size_t index = static_cast<size_t>(&entry - entries.data());
+        return input::readNetlistElements(netlistLog, bytes, read, elements, &schematics[index]);
+    };
     std::vector<BomDocument> documents;
-    if (!readBomDocuments(log, entries, documents))
+    bool readWhole = true;
+    if (!readBomDocuments(log, entries, documents, readNetlist, &readWhole))
         return result;
     clock.stageDone("reading");
     if (entries.empty()) {
@@ -311,7 +402,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     result.reachedDocuments = true;
     // The title blocks: from the project, then from the title-block file when there is one.
     std::vector<TitleBlockValues> titleBlocks = titleBlocksFromProject(documents);
-    bool complete = true;
+    bool complete = readWhole;
     if (!paths.titlePath.isEmpty()) {
         QStringList blocks;
         for (const BomDocument& document : documents)
@@ -319,6 +410,10 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         TitleBlockFile titleFile;
         complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
         applyTitleBlockFile(titleFile, titleBlocks);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].format == BomFormat::Kicad)
+            applySchematicValues(input::titleBlockValues(schematics[i]), titleBlocks[i]);
     }
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
@@ -390,6 +485,15 @@ int runProject(const RunOptions& options) {
     paths.projectDir = QFileInfo(options.projectPath).absolutePath();
     paths.out.dir = paths.projectDir + QStringLiteral("/../out");
     paths.out.failingSuffix = options.failingSuffix;
+    paths.board = options.board;
+    paths.number = options.number;
+    paths.keepDnp = options.keepDnp;
+    if (options.board) {
+        // A board's documents go to --out DIR or eskd/ beside the netlist, made when missing.
+        paths.out.dir = options.outDir.isEmpty() ? paths.projectDir + QStringLiteral("/eskd")
+                                                 : QDir(options.outDir).absolutePath();
+        QDir().mkpath(paths.out.dir);
+    }
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     QFile logFile(logPath);
@@ -397,9 +501,12 @@ int runProject(const RunOptions& options) {
     if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
                                                     QIODevice::Text | QIODevice::Unbuffered)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
-        print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
-                                     "beside the project file's folder must exist\n")
-                          .arg(logShown));
+        if (options.board)
+            print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1\n").arg(logShown));
+        else
+            print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder "
+                                         "\"out\" beside the project file's folder must exist\n")
+                              .arg(logShown));
         return 1;
     }
     QTextStream logStream(&logFile);
@@ -407,7 +514,7 @@ int runProject(const RunOptions& options) {
 
     paths.canvasDir = chooseCanvasDir(options);
     if (!options.titlePath.isEmpty()) {
-        paths.titlePath = options.titlePath;
+        paths.titlePath = options.titlePath;  // BOARD.ini beside a board's netlist likewise
     } else {
         const QFileInfo project(options.projectPath);
         const QString own =

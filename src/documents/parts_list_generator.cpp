@@ -1,5 +1,7 @@
 #include "documents/parts_list_generator.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/run_log.h"
@@ -80,20 +82,26 @@ void PartsListSheets::writeGroupHeading(QByteArray& row, const Element& element)
 void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
     if (element.refLetters == QLatin1String(kSpecificationOnlyLetters) || element.quantity == 0)
         return;
-    QString designators = element.designator();
+    // A part chosen when the board is adjusted has its designators marked "R1*".
+    const QLatin1String mark(element.adjust ? "*" : "");
+    QString designators = element.designator() + mark;
     if (element.quantity == 2) {
         designators += QLatin1String(", ");
         designators += element.refLetters;
         designators += QString::number(element.refNumber + 1u);
+        designators += mark;
     } else if (element.quantity >= 3) {
         designators += QLatin1String("- ");
         designators += element.refLetters;
         designators += QString::number(element.refNumber + element.quantity - 1u);
+        designators += mark;
     }
     sheet_.text(row, L.columns.designator, designators);
     sheet_.text(row, L.columns.name, element.name);
     sheet_.text(row, L.columns.supplyDocument, element.supplyDocument);
     sheet_.number(row, L.columns.quantity, element.quantity);
+    if (!element.note.isEmpty())
+        sheet_.text(row, L.columns.note, element.note);
     if (!element.explanation.isEmpty()) {
         sheet_.down();
         sheet_.text(row, L.columns.explanation, element.explanation);
@@ -145,7 +153,14 @@ LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
 
 LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
                                          const QString& designation) {
-    return PartsListSheets(elements, designation).layOut();
+    const auto listed = [](const Element& element) { return element.inPartsList; };
+    if (std::all_of(elements.begin(), elements.end(), listed))
+        return PartsListSheets(elements, designation).layOut();
+    // Items of the specification and the purchased-items list only (a netlist's mechanical
+    // items) stay out, as COMPO items do, without a group of their own.
+    std::vector<Element> inList;
+    std::copy_if(elements.begin(), elements.end(), std::back_inserter(inList), listed);
+    return PartsListSheets(inList, designation).layOut();
 }
 
 bool PartsListGenerator::write(const LaidOutSheets& laidOut) {

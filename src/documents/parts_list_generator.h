@@ -23,6 +23,8 @@ struct PartsListColumns {
     int quantity;
     /// The explanation row under a name.
     int explanation;
+    /// "Примечание".
+    int note;
 };
 
 /// The layout of the parts list (ПЭ3), A4 portrait.
@@ -33,7 +35,7 @@ inline constexpr DocumentLayout<PartsListColumns> kPartsListLayout = {
     // six free rows.
     {270, 8, 24, 30, 6},
     {117, 10, 199, 7, true},
-    {22, 52, 110, 153, 52},
+    {22, 52, 110, 153, 52, 162},
 };
 
 /// Writes the parts list (ПЭ3) of one block: its elements in report order, grouped under

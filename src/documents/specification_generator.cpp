@@ -382,6 +382,10 @@ LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
 
 LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
                                              const QString& designation) {
+    // Parts not to be fitted that the parts list alone names.
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](const Element& element) { return !element.inSpecification; }),
+                   elements.end());
     return SpecificationSheets(elements, designation).layOut();
 }
 

@@ -1,12 +1,14 @@
 #include "input/kicad_netlist.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cstring>
 #include <memory>
 
 #include "base/cp1251_codec.h"
 #include "base/run_log.h"
+#include "model/title_block.h"
 
 namespace bom2eskd {
 namespace input {
@@ -794,15 +796,9 @@ const struct {
                 {"REFERENCE", "Reference"},   {"FOOTPRINT", "Footprint"},
                 {"DATASHEET", "Datasheet"},   {"DESCRIPTION", "Description"}};
 
-const struct {
-    const char* key;
-    FieldRole role;
-} kRoleKeys[] = {{"Вид", FieldRole::Kind},
-                 {"Наименование", FieldRole::Name},
-                 {"Документ", FieldRole::SupplyDocument},
-                 {"Примечание", FieldRole::Note},
-                 {"Подбор", FieldRole::Adjust},
-                 {"Исключение", FieldRole::Exclusion}};
+/// The roles in the order of fieldRoleKeys().
+const FieldRole kRoles[] = {FieldRole::Kind, FieldRole::Name,   FieldRole::SupplyDocument,
+                            FieldRole::Note, FieldRole::Adjust, FieldRole::Exclusion};
 
 /// The non-empty text of a field.
 QString fieldText(const NetlistComponent& component, const QString& name) {
@@ -884,13 +880,46 @@ QString plainName(const NetlistComponent& component) {
 }  // namespace
 
 bool fieldRoleOfKey(const QString& key, FieldRole& role) {
-    for (const auto& entry : kRoleKeys) {
-        if (key == u(entry.key)) {
-            role = entry.role;
-            return true;
-        }
+    const int index = fieldRoleKeys().indexOf(key);
+    if (index < 0)
+        return false;
+    role = kRoles[index];
+    return true;
+}
+
+FieldMapping fieldMapping(const std::map<QString, QString>& fieldNames) {
+    FieldMapping mapping;
+    for (const auto& entry : fieldNames) {
+        FieldRole role;
+        if (fieldRoleOfKey(entry.first, role) && !entry.second.isEmpty())
+            mapping[role] = entry.second;
     }
-    return false;
+    return mapping;
+}
+
+std::map<QString, QString> titleBlockValues(const NetlistTitleBlock& titleBlock) {
+    std::map<QString, QString> values;
+    QString title = titleBlock.title.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString kind = u("Схема электрическая принципиальная");
+    if (title.endsWith(kind, Qt::CaseInsensitive))
+        title = title.left(title.size() - kind.size()).trimmed();
+    values[u("Наименование")] = title;
+    values[u("Организация")] = titleBlock.company.trimmed();
+    values[u("Дата")] = titleBlock.date.trimmed();
+    const char* const commentCaptions[] = {"Разраб.", "Пров.", "Утв.", "Т. контр.", "Н. контр."};
+    for (int i = 0; i < 5; ++i)
+        values[u(commentCaptions[i])] = titleBlock.comments[i + 1].trimmed();
+    return values;
+}
+
+QString decimalNumberOf(const NetlistTitleBlock& titleBlock) {
+    // The number ends in a digit; a document code of letters (and digits) may follow, with or
+    // without a blank: "Э3", "ПЭ3", "СБ".
+    static const QRegularExpression numberAndCode(
+        QStringLiteral("^(.*\\d)\\s*[^\\d\\s.\\-]+\\d*$"));
+    const QString comment = titleBlock.comments[0].trimmed();
+    const QRegularExpressionMatch match = numberAndCode.match(comment);
+    return match.hasMatch() ? match.captured(1).trimmed() : comment;
 }
 
 QString expandTemplate(const QString& text,

@@ -15,10 +15,10 @@ namespace bom2eskd {
 
 class RunLog;
 
-/// The readers of the run's inputs. Here: KiCad's netlists, the intermediate XML (`kicad-cli sch export netlist --format kicadxml`, the
-/// BOM dialog's %I, `kicad-cli sch export python-bom`) and the s-expression .net (`kicad-cli sch
-/// export netlist`), KiCad 6 to 9, read into components and from them into elements by the
-/// Russian field conventions.
+/// The readers of the run's inputs. Here: KiCad's netlists, the intermediate XML (`kicad-cli sch
+/// export netlist --format kicadxml`, the BOM dialog's %I, `kicad-cli sch export python-bom`) and
+/// the s-expression .net (`kicad-cli sch export netlist`), KiCad 6 to 9, read into components and
+/// from them into elements by the Russian field conventions.
 namespace input {
 
 /// Where a malformed netlist goes wrong: line and column (from 1; the column counts
@@ -63,6 +63,15 @@ struct NetlistTitleBlock {
     QString comments[9];
 };
 
+/// The title block's captions (as the title-block file names them) and their values from the
+/// schematic: title → "Наименование" (without a trailing "Схема электрическая
+/// принципиальная" or anything after a line break), company → "Организация", comments 2 to 6
+/// → "Разраб.", "Пров.", "Утв.", "Т. контр.", "Н. контр.", date → "Дата".
+std::map<QString, QString> titleBlockValues(const NetlistTitleBlock& titleBlock);
+/// The decimal number in comment 1 with its document code cut off ("АБВГ.112345.001 Э3" →
+/// "АБВГ.112345.001").
+QString decimalNumberOf(const NetlistTitleBlock& titleBlock);
+
 /// What a netlist holds for the documents.
 struct Netlist {
     NetlistTitleBlock titleBlock;
@@ -81,9 +90,12 @@ enum class FieldRole { Kind, Name, SupplyDocument, Note, Adjust, Exclusion };
 /// without a name keeps the conventions' names.
 using FieldMapping = std::map<FieldRole, QString>;
 
-/// The keys of the [fields] section, one per role: "Вид", "Наименование", "Документ",
-/// "Примечание", "Подбор", "Исключение". False for a key that names no role.
+/// The role of a key of the title-block file's [fields] section (see fieldRoleKeys()): "Вид",
+/// "Наименование", "Документ", "Примечание", "Подбор", "Исключение". False for a key that
+/// names no role.
 bool fieldRoleOfKey(const QString& key, FieldRole& role);
+/// The mapping of a [fields] section's key → field name.
+FieldMapping fieldMapping(const std::map<QString, QString>& fieldNames);
 
 /// The convention a component's fields follow.
 enum class FieldSet { Mapped, A, B, Neither };

@@ -88,7 +88,8 @@ constexpr int kListingPiece = 16384;
 
 /// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
 /// opened.
-bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document,
+                const NetlistReader& netlists, bool& whole) {
     QByteArray content;
     const bool opened = files::readTextFile(entry.bomPath, content);
     log.emptyLine();
@@ -98,6 +99,13 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
         return false;
     }
     log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    if (entry.format == BomFormat::Kicad) {
+        // A netlist is UTF-8 by its format, and read whole as a tree.
+        if (!netlists || !netlists(log, entry, content, document.elements))
+            whole = false;
+        log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+        return true;
+    }
     encoding::warnIfUtf8(log, entry.bomPath, content);
     files::LineReader reader(content);
     document.elements.reserve(document.elements.size() + lineEnds(content) + 1);
@@ -118,7 +126,9 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
 }  // namespace
 
 bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
-                      std::vector<BomDocument>& documents) {
+                      std::vector<BomDocument>& documents, const NetlistReader& netlists,
+                      bool* whole) {
+    bool allWhole = true;
     log.emptyLine();
     for (const char* helpLine : kReadingHelp)
         log.line(u(helpLine));
@@ -128,11 +138,13 @@ bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, texts, document))
+        if (!readReport(log, entry, texts, document, netlists, allWhole))
             return false;
         documents.push_back(std::move(document));
     }
     log.end();
+    if (whole)
+        *whole = allWhole;
     log.emptyLine();
     log.banner();
     log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
@@ -197,8 +209,10 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
     };
     std::vector<Item> work;
     work.reserve(documents[0].elements.size());
-    for (const Element& element : documents[0].elements)
-        work.push_back({&element, element.quantity, -1});
+    for (const Element& element : documents[0].elements) {
+        if (element.inSpecification)
+            work.push_back({&element, element.quantity, -1});
+    }
     bool whole = true;
 
     // One forward scan: after a replacement everything before the current position is
@@ -234,8 +248,10 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         if (copies != 0) {
             chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
-            for (const Element& inner : documents[block].elements)
-                work.push_back({&inner, inner.quantity * copies, node});
+            for (const Element& inner : documents[block].elements) {
+                if (inner.inSpecification)
+                    work.push_back({&inner, inner.quantity * copies, node});
+            }
         }
         log.emptyLine();
     }

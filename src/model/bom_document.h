@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "model/element.h"
@@ -17,11 +18,19 @@ struct BomDocument {
     std::vector<Element> elements;
 };
 
+/// Reads the bytes of a netlist (a format read above the model: KiCad's) into the block's
+/// elements, logging what it leaves out; false when it logged an error that leaves the block
+/// incomplete.
+using NetlistReader = std::function<bool(RunLog& log, const ProjectEntry& entry,
+                                         const QByteArray& bytes, std::vector<Element>& elements)>;
+
 /// Reads the report of every entry into one document each, dropping excluded elements, and
-/// logs the reading section and the listing of every block. False as soon as a report
-/// cannot be opened.
+/// logs the reading section and the listing of every block; netlists go to `netlists`. False
+/// as soon as a report cannot be opened. `whole`, when given, turns false when a netlist
+/// reader logged an error.
 bool readBomDocuments(RunLog& log, const std::vector<ProjectEntry>& entries,
-                      std::vector<BomDocument>& documents);
+                      std::vector<BomDocument>& documents,
+                      const NetlistReader& netlists = NetlistReader(), bool* whole = nullptr);
 
 /// One element of the purchased list before it is ordered: an element of a report (which must
 /// outlive it) and its quantity there times the copies of the blocks around it.

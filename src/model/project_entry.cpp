@@ -90,7 +90,27 @@ bool readField(const QString& line, int& position, QString& field, bool mayEndLi
     return true;
 }
 
+/// The format word of KiCad's netlists.
+const char kKicadWord[] = "kicad";
+
+/// Whether the file is a KiCad netlist by its suffix: the XML (.xml) or the s-expression (.net).
+bool isKicadNetlist(const QFileInfo& file) {
+    return file.suffix() == QLatin1String("xml") || file.suffix() == QLatin1String("net");
+}
+
+/// Whether a line whose report is no .bom names a KiCad netlist with the format word "kicad":
+/// the rest of the line, from `position`, read ahead without a word to the log.
+bool kicadNetlistLine(const QString& line, int position, const QFileInfo& file) {
+    QString field;
+    return isKicadNetlist(file) && readField(line, position, field, false) &&
+           readField(line, position, field, true) && field == QLatin1String(kKicadWord);
+}
+
 }  // namespace
+
+bool decimalNumberAllowed(const QString& decimalNumber) {
+    return !decimalNumber.isEmpty() && forbiddenInDecimalNumber().indexIn(decimalNumber) < 0;
+}
 
 QString ProjectEntry::toString() const {
     return bomPath + QStringLiteral(" = ") + decimalNumber;
@@ -105,7 +125,7 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
     }
     bomPath = projectDir + QLatin1Char('/') + path;
     fileInfo = QFileInfo(bomPath);
-    if (fileInfo.suffix() != QLatin1String("bom")) {
+    if (fileInfo.suffix() != QLatin1String("bom") && !kicadNetlistLine(line, position, fileInfo)) {
         log.error(u("Файлы с расширением отличным от .bom : \"") + bomPath +
                   u("\" не поддерживаются"));
         return false;
@@ -138,6 +158,15 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
     }
     if (word == QLatin1String("ad")) {
         format = BomFormat::Ad;
+        return true;
+    }
+    if (word == QLatin1String(kKicadWord)) {
+        if (!isKicadNetlist(fileInfo)) {
+            log.error(u("Файлы формата \"kicad\" должны иметь расширение .xml или .net : \"") +
+                      bomPath + QLatin1Char('"'));
+            return false;
+        }
+        format = BomFormat::Kicad;
         return true;
     }
     format = BomFormat::Unsupported;

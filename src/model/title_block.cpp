@@ -14,6 +14,9 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
+/// The section of the netlists' field names.
+const char kFields[] = "fields";
+
 }  // namespace
 
 const QStringList& titleBlockCaptions() {
@@ -22,6 +25,12 @@ const QStringList& titleBlockCaptions() {
                                          u("Лит."),          u("Дата"),     u("Наименование"),
                                          u("Перв. примен."), u("Справ. №"), u("Плата")};
     return captions;
+}
+
+const QStringList& fieldRoleKeys() {
+    static const QStringList keys = {u("Вид"),        u("Наименование"), u("Документ"),
+                                     u("Примечание"), u("Подбор"),       u("Исключение")};
+    return keys;
 }
 
 QString TitleBlockValues::value(const QString& caption) const {
@@ -99,7 +108,8 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
                 continue;
             }
             section = line.mid(1, line.size() - 2).trimmed();
-            sectionKnown = section == QLatin1String("*") || blocks.contains(section);
+            sectionKnown = section == QLatin1String("*") || section == QLatin1String(kFields) ||
+                           blocks.contains(section);
             if (!sectionKnown)
                 warn(u("неизвестный блок \"") + section + QLatin1Char('"'));
             continue;
@@ -113,6 +123,16 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
             continue;  // the section's own line was warned about
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
+        if (section == QLatin1String(kFields)) {
+            if (!fieldRoleKeys().contains(key)) {
+                warn(u("неизвестная роль поля \"") + key + QLatin1Char('"'));
+                continue;
+            }
+            file.fieldNames[key] = value;
+            log.line(QStringLiteral("   [") + section + QStringLiteral("] ") + key +
+                     QStringLiteral(" = ") + value);
+            continue;
+        }
         if (!titleBlockCaptions().contains(key)) {
             warn(u("неизвестный ключ \"") + key + QLatin1Char('"'));
             continue;
@@ -138,6 +158,13 @@ void applyTitleBlockFile(const TitleBlockFile& file, std::vector<TitleBlockValue
         if (own == file.byBlock.end())
             continue;
         for (const auto& given : own->second)
+            block.values[given.first] = given.second;
+    }
+}
+
+void applySchematicValues(const std::map<QString, QString>& schematic, TitleBlockValues& block) {
+    for (const auto& given : schematic) {
+        if (!given.second.isEmpty() && block.value(given.first).isEmpty())
             block.values[given.first] = given.second;
     }
 }

@@ -34,11 +34,17 @@ struct TitleBlockValues {
 /// block's decimal number. The top-level block gets neither.
 std::vector<TitleBlockValues> titleBlocksFromProject(const std::vector<BomDocument>& documents);
 
+/// The keys of the title-block file's section "[fields]", one per role of a netlist's fields
+/// (kind, name, supply document, note, adjust mark, exclusion from the parts list): "Вид",
+/// "Наименование", "Документ", "Примечание", "Подбор", "Исключение".
+const QStringList& fieldRoleKeys();
+
 /// What a title-block file gives: the values of its section "[*]" and those of each block's
-/// section, by decimal number.
+/// section, by decimal number; and the field names of the section "[fields]" by role key.
 struct TitleBlockFile {
     std::map<QString, QString> everyBlock;
     std::map<QString, std::map<QString, QString>> byBlock;
+    std::map<QString, QString> fieldNames;
 };
 
 /// Reads a title-block file: INI-style text (sections "[*]" and "[DECIMAL NUMBER]", lines
@@ -53,5 +59,9 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
 /// The values of the file applied to the project's: "[*]" fills what the project leaves
 /// empty, a block's own section overrides both.
 void applyTitleBlockFile(const TitleBlockFile& file, std::vector<TitleBlockValues>& blocks);
+
+/// The values of a block's schematic (a netlist's title block) fill what the project and the
+/// title-block file leave empty.
+void applySchematicValues(const std::map<QString, QString>& schematic, TitleBlockValues& block);
 
 }  // namespace bom2eskd
