@@ -408,7 +408,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         for (const BomDocument& document : documents)
             blocks << document.decimalNumber;
         TitleBlockFile titleFile;
-        complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
+        complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile) && complete;
         applyTitleBlockFile(titleFile, titleBlocks);
     }
     for (size_t i = 0; i < entries.size(); ++i) {

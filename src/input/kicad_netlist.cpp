@@ -1000,15 +1000,19 @@ ComponentTexts componentTexts(const NetlistComponent& component, const FieldMapp
     readKind(fieldText(component, nameOf(FieldRole::Kind, names.kind)), texts.kindSingular,
              texts.kindPlural);
     if (texts.set == FieldSet::B) {
-        QStringList parts;
+        // Joined by blanks, none around an empty part nor after a part ending in a hyphen
+        // ("К10-17б-Н90-" and "0,1мкФ" make "К10-17б-Н90-0,1мкФ").
         for (const char* part : kSetBNameParts) {
-            const QString text = std::strcmp(part, "Значение") == 0 && !hasText(component, part)
-                                     ? documentValue(component)
-                                     : fieldText(component, part);
-            if (!text.trimmed().isEmpty())
-                parts << text.trimmed();
+            const QString text = (std::strcmp(part, "Значение") == 0 && !hasText(component, part)
+                                      ? documentValue(component)
+                                      : fieldText(component, part))
+                                     .trimmed();
+            if (text.isEmpty())
+                continue;
+            if (!texts.name.isEmpty() && !texts.name.endsWith(QLatin1Char('-')))
+                texts.name += QLatin1Char(' ');
+            texts.name += text;
         }
-        texts.name = parts.join(QLatin1Char(' '));
     } else {
         const QString pattern = fieldText(component, nameOf(FieldRole::Name, names.name));
         texts.name = expandTemplate(pattern, [&component](const QString& field) {

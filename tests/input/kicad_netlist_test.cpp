@@ -5,10 +5,7 @@
 #include <QTextStream>
 
 #include "base/run_log.h"
-
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "test_support.h"
 
 namespace bom2eskd {
 namespace input {
@@ -284,6 +281,9 @@ TEST(KicadFields, SetBNameJoinedWithoutEmptyParts) {
     EXPECT_EQ(texts.set, FieldSet::B);
     EXPECT_EQ(texts.kindPlural, u("Конденсаторы"));
     EXPECT_EQ(texts.name, u("К10-17б-Н90 4,7нФ В"));
+    const NetlistComponent hyphen =
+        component("C5", "0.1u", {{"Группа", "Конденсатор"}, {"Марка", "К10-17б-Н90-"}});
+    EXPECT_EQ(componentTexts(hyphen, {}).name, u("К10-17б-Н90-0,1мкФ"));
     EXPECT_EQ(texts.supplyDocument, u("ОЖО.460.107ТУ"));
     EXPECT_TRUE(texts.notInPartsList);
     EXPECT_FALSE(texts.adjust);
