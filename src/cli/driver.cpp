@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <future>
@@ -25,12 +24,14 @@
 #include "documents/purchased_list_generator.h"
 #include "documents/purchased_list_order.h"
 #include "documents/specification_generator.h"
-#include "input/kicad_netlist.h"
-#include "model/bom_document.h"
-#include "model/project_entry.h"
+#include "input/formats.h"
+#include "input/project_file.h"
+#include "input/reports.h"
+#include "input/title_block_file.h"
+#include "model/block_expansion.h"
 #include "model/title_block.h"
+#include "render/sheet_pdf.h"
 #include "sheets/background_pdfs.h"
-#include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
 
@@ -116,7 +117,7 @@ class RunApplication {
   public:
     explicit RunApplication(bool drawing) {
         if (drawing) {
-            pdf_ = std::make_unique<sheets::PdfContext>();
+            pdf_ = std::make_unique<render::PdfContext>();
             return;
         }
         if (QCoreApplication::instance())
@@ -131,7 +132,7 @@ class RunApplication {
     int argc_ = 1;
     char program_[16] = "bom2eskd";
     char* argv_[2] = {program_, nullptr};
-    std::unique_ptr<sheets::PdfContext> pdf_;
+    std::unique_ptr<render::PdfContext> pdf_;
     std::unique_ptr<QCoreApplication> core_;
 };
 
@@ -185,8 +186,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     RunOptions& options = result.options;
     options.projectPath = positional[0];
-    const QString suffix = QFileInfo(options.projectPath).suffix().toLower();
-    options.board = suffix == QLatin1String("xml") || suffix == QLatin1String("net");
+    options.board = input::boardFormat(QFileInfo(options.projectPath).suffix()) != nullptr;
     if (!options.board && (parser.isSet(number) || parser.isSet(out))) {
         print(stderr, QStringLiteral("bom2eskd: --number and --out are for a KiCad netlist given "
                                      "alone (BOARD.xml or BOARD.net)\n"));
@@ -280,8 +280,8 @@ struct RunPaths {
     /// The title-block file: named by --title, or the project's own when it exists; empty
     /// when there is none.
     QString titlePath;
-    /// The project file is a KiCad netlist: a project of one block, whose decimal number is
-    /// `number` (when empty: that of the netlist's title block).
+    /// The project file is a board's netlist given alone: a project of one block, whose decimal
+    /// number is `number` (when empty: the one its netlist gives).
     bool board = false;
     QString number;
     /// Parts not to be fitted stay in the parts list.
@@ -289,35 +289,27 @@ struct RunPaths {
 };
 
 /// The one entry of a board given alone.
-ProjectEntry boardEntry(const RunPaths& paths) {
-    ProjectEntry entry;
+input::ProjectEntry boardEntry(const RunPaths& paths) {
+    input::ProjectEntry entry;
     entry.fileInfo = QFileInfo(paths.projectPath);
     entry.bomPath = entry.fileInfo.absoluteFilePath();
     entry.decimalNumber = paths.number;
-    entry.format = BomFormat::Kicad;
+    entry.format = input::boardFormat(entry.fileInfo.suffix());
     return entry;
 }
 
-/// The decimal number of a board given alone: --number, else its title block's comment 1
-/// without the document code; logged, or an error when there is none that may name a block.
-bool chooseBoardNumber(RunLog& log, const RunPaths& paths, ProjectEntry& entry) {
-    if (entry.decimalNumber.isEmpty()) {
-        QByteArray bytes;
-        input::Netlist netlist;
-        input::NetlistError error;
-        if (files::readTextFile(entry.bomPath, bytes) && input::readNetlist(bytes, netlist, error))
-            entry.decimalNumber = input::decimalNumberOf(netlist.titleBlock);
+/// What every reader is asked besides the bytes: the title-block file's field names (read
+/// ahead quietly: the file is read into the log where it always is) and the dnp option.
+input::ReadingOptions readingOptions(const RunPaths& paths) {
+    input::ReadingOptions options;
+    options.keepDnp = paths.keepDnp;
+    if (!paths.titlePath.isEmpty()) {
+        RunLog quiet;
+        input::TitleBlockFile ahead;
+        input::readTitleBlockFile(quiet, paths.titlePath, QStringList(), ahead);
+        options.fieldNames = ahead.fieldNames;
     }
-    if (!decimalNumberAllowed(entry.decimalNumber)) {
-        log.error(QString::fromUtf8("Децимальный номер платы \"") + entry.decimalNumber +
-                  QString::fromUtf8("\" (") + paths.projectPath +
-                  QString::fromUtf8(") пуст или содержит недопустимые символы; задайте его "
-                                    "ключом --number или в комментарии 1 основной надписи "
-                                    "схемы;"));
-        return false;
-    }
-    log.line(entry.toString());
-    return true;
+    return options;
 }
 
 /// The fields of the canvases that each caption of the title block fills.
@@ -333,8 +325,9 @@ const struct {
 
 /// How the documents of one block are written: the run's options and the block's title
 /// block.
-DocumentOptions documentOptions(const DocumentOptions& run, const TitleBlockValues& block) {
-    DocumentOptions options = run;
+sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
+                                        const TitleBlockValues& block) {
+    sheets::DocumentOptions options = run;
     options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
     for (const auto& entry : kCaptionFields) {
         options.fields.push_back(
@@ -345,55 +338,33 @@ DocumentOptions documentOptions(const DocumentOptions& run, const TitleBlockValu
 }
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions options,
+StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
                        StageClock& clock) {
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits;
     options.commits = &commits;
     // The PDFs are drawn on a second thread while the run goes on with the next documents.
-    std::unique_ptr<BackgroundPdfs> pdfs;
+    std::unique_ptr<sheets::BackgroundPdfs> pdfs;
     if (options.pdf) {
-        pdfs = std::make_unique<BackgroundPdfs>();
+        pdfs = std::make_unique<sheets::BackgroundPdfs>();
         options.backgroundPdfs = pdfs.get();
     }
     StagesResult result;
-    std::vector<ProjectEntry> entries;
-    if (paths.board) {
+    std::vector<input::ProjectEntry> entries;
+    if (paths.board)
         entries.push_back(boardEntry(paths));
-        if (!chooseBoardNumber(log, paths, entries.front()))
-            return result;
-    } else if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries)) {
+    else if (!input::readProjectFile(log, paths.projectPath, paths.projectDir, entries))
         return result;
-    }
     clock.stageDone("project");
-    // KiCad's netlists: their fields by the title-block file's [fields] section (read ahead,
-    // quietly; it is read into the log where it always is), their title blocks kept.
-    input::FieldMapping mapping;
-    const bool netlists = std::any_of(entries.begin(), entries.end(), [](const ProjectEntry& e) {
-        return e.format == BomFormat::Kicad;
-    });
-    if (netlists && !paths.titlePath.isEmpty()) {
-        RunLog quiet;
-        TitleBlockFile ahead;
-        readTitleBlockFile(quiet, paths.titlePath, QStringList(), ahead);
-        mapping = input::fieldMapping(ahead.fieldNames);
-    }
-    std::vector<input::NetlistTitleBlock> schematics(entries.size());
-    const NetlistReader readNetlist = [&](RunLog& netlistLog, const ProjectEntry& entry,
-                                          const QByteArray& bytes, std::vector<Element>& elements) {
-        input::ReadOptions read;
-        read.path = entry.bomPath;
-        read.decimalNumber = entry.decimalNumber;
-        read.mapping = mapping;
-        read.keepDnp = paths.keepDnp;
-        const size_t index = static_cast<size_t>(&entry - entries.data());
-        return input::readNetlistElements(netlistLog, bytes, read, elements, &schematics[index]);
-    };
     std::vector<BomDocument> documents;
-    bool readWhole = true;
-    if (!readBomDocuments(log, entries, documents, readNetlist, &readWhole))
+    if (!input::readReports(log, entries, documents, readingOptions(paths)))
         return result;
+    bool complete = true;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        entries[i].decimalNumber = documents[i].decimalNumber;  // a board's, from its netlist
+        complete = complete && documents[i].readWhole;
+    }
     clock.stageDone("reading");
     if (entries.empty()) {
         log.error(QString::fromUtf8("В файле проекта нет ни одной допустимой записи;"));
@@ -402,19 +373,16 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
     result.reachedDocuments = true;
     // The title blocks: from the project, then from the title-block file when there is one.
     std::vector<TitleBlockValues> titleBlocks = titleBlocksFromProject(documents);
-    bool complete = readWhole;
     if (!paths.titlePath.isEmpty()) {
         QStringList blocks;
         for (const BomDocument& document : documents)
             blocks << document.decimalNumber;
-        TitleBlockFile titleFile;
-        complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile) && complete;
-        applyTitleBlockFile(titleFile, titleBlocks);
+        input::TitleBlockFile titleFile;
+        complete = input::readTitleBlockFile(log, paths.titlePath, blocks, titleFile) && complete;
+        input::applyTitleBlockFile(titleFile, titleBlocks);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].format == BomFormat::Kicad)
-            applySchematicValues(input::titleBlockValues(schematics[i]), titleBlocks[i]);
-    }
+    // A schematic's own title block fills what is still empty.
+    applyDocumentTitleBlocks(documents, titleBlocks);
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
     complete = expandBlocks(log, documents, expanded) && complete;
@@ -434,13 +402,13 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
                               : SpecificationGenerator::layOut(documents[k - blocks]);
         });
     };
-    std::future<LaidOutSheets> next = layOutAhead(0);
+    std::future<sheets::LaidOutSheets> next = layOutAhead(0);
     for (size_t k = 0; k < 2 * blocks; ++k) {
-        const LaidOutSheets laidOut = next.get();
+        const sheets::LaidOutSheets laidOut = next.get();
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
-        const DocumentOptions block = documentOptions(options, titleBlocks[i]);
+        const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
             PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
             complete = generator.run(laidOut) && complete;
@@ -484,7 +452,6 @@ int runProject(const RunOptions& options) {
     paths.projectPath = options.projectPath;
     paths.projectDir = QFileInfo(options.projectPath).absolutePath();
     paths.out.dir = paths.projectDir + QStringLiteral("/../out");
-    paths.out.failingSuffix = options.failingSuffix;
     paths.board = options.board;
     paths.number = options.number;
     paths.keepDnp = options.keepDnp;
@@ -494,6 +461,7 @@ int runProject(const RunOptions& options) {
                                                  : QDir(options.outDir).absolutePath();
         QDir().mkpath(paths.out.dir);
     }
+    paths.out.failingSuffix = options.failingSuffix;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     QFile logFile(logPath);
@@ -504,9 +472,10 @@ int runProject(const RunOptions& options) {
         if (options.board)
             print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1\n").arg(logShown));
         else
-            print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder "
-                                         "\"out\" beside the project file's folder must exist\n")
-                              .arg(logShown));
+            print(stderr,
+                  QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
+                                 "beside the project file's folder must exist\n")
+                      .arg(logShown));
         return 1;
     }
     QTextStream logStream(&logFile);
@@ -514,7 +483,7 @@ int runProject(const RunOptions& options) {
 
     paths.canvasDir = chooseCanvasDir(options);
     if (!options.titlePath.isEmpty()) {
-        paths.titlePath = options.titlePath;  // BOARD.ini beside a board's netlist likewise
+        paths.titlePath = options.titlePath;
     } else {
         const QFileInfo project(options.projectPath);
         const QString own =
@@ -532,7 +501,7 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    DocumentOptions documents;
+    sheets::DocumentOptions documents;
     documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
     const StagesResult stages = runStages(log, paths, documents, clock);

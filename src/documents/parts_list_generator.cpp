@@ -11,7 +11,7 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<PartsListColumns>& L = kPartsListLayout;
+constexpr const sheets::DocumentLayout<PartsListColumns>& L = kPartsListLayout;
 
 /// Letters of elements that belong only in the specification and the purchased-items list.
 const char kSpecificationOnlyLetters[] = "COMPO";
@@ -22,7 +22,7 @@ class PartsListSheets {
     PartsListSheets(const std::vector<Element>& elements, const QString& designation)
         : elements_(elements), sheet_(L.rows, L.titleBlock, {designation}) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         while (next_ < elements_.size())
             buildSheet();
         return sheet_.take();
@@ -37,7 +37,7 @@ class PartsListSheets {
     void writeRow(QByteArray& row, const Element& element);
 
     const std::vector<Element>& elements_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     /// The next element to place.
     std::size_t next_ = 0;
 };
@@ -123,19 +123,19 @@ QString designationOf(const BomDocument& document) {
 
 PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
                                        const QString& canvasDir, const BomDocument& document,
-                                       const DocumentOptions& options)
+                                       const sheets::DocumentOptions& options)
     : log_(log),
       document_(document),
       designation_(designationOf(document)),
-      target_(documentTarget(L.form, out, canvasDir, designation_)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, designation_)),
       options_(options) {}
 
 bool PartsListGenerator::run() {
     return run(layOut(document_));
 }
 
-bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+bool PartsListGenerator::run(const sheets::LaidOutSheets& laidOut) {
+    const sheets::LogSection section(log_, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
         log_.warning(
@@ -146,13 +146,13 @@ bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
     return write(laidOut);
 }
 
-LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
-    return document.elements.empty() ? LaidOutSheets()
+sheets::LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
+    return document.elements.empty() ? sheets::LaidOutSheets()
                                      : layOut(document.elements, designationOf(document));
 }
 
-LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
-                                         const QString& designation) {
+sheets::LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
+                                                 const QString& designation) {
     const auto listed = [](const Element& element) { return element.inPartsList; };
     if (std::all_of(elements.begin(), elements.end(), listed))
         return PartsListSheets(elements, designation).layOut();
@@ -163,8 +163,8 @@ LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
     return PartsListSheets(inList, designation).layOut();
 }
 
-bool PartsListGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool PartsListGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 }  // namespace bom2eskd

@@ -8,7 +8,7 @@
 
 #include "base/cp1251_codec.h"
 #include "base/run_log.h"
-#include "model/title_block.h"
+#include "input/title_block_file.h"
 
 namespace bom2eskd {
 namespace input {
@@ -1192,29 +1192,31 @@ QString placeText(int line, int column) {
 
 }  // namespace
 
-bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions& options,
-                         std::vector<Element>& elements, NetlistTitleBlock* titleBlock) {
+void readKicadNetlist(const QByteArray& bytes, ReportReading& reading) {
+    RunLog& log = reading.log();
     Netlist netlist;
     NetlistError error;
     if (!readNetlist(bytes, netlist, error)) {
-        log.error(u("Файл \"") + options.path + u("\", ") + placeText(error.line, error.column) +
+        log.error(u("Файл \"") + reading.path() + u("\", ") + placeText(error.line, error.column) +
                   u(": ") + error.message + QLatin1Char(';'));
-        return false;
+        reading.fail();
+        return;
     }
-    if (titleBlock)
-        *titleBlock = netlist.titleBlock;
-    bool whole = true;
+    reading.setTitleBlock(titleBlockValues(netlist.titleBlock),
+                          decimalNumberOf(netlist.titleBlock));
+    const FieldMapping mapping = fieldMapping(reading.options().fieldNames);
+    reading.expect(netlist.components.size());
     int withoutConvention = 0;
     QHash<QString, const NetlistComponent*> seen;
     for (const NetlistComponent& component : netlist.components) {
         const QString where = placeText(component.line, component.column);
         const QString named = u("Компонент \"") + component.reference + u("\" (") + where + u(")");
         Element element;
-        element.decimalNumber = options.decimalNumber;
+        element.decimalNumber = reading.decimalNumber();
         element.quantity = 1;
         if (!splitReference(component.reference, element.refLetters, element.refNumber)) {
             log.error(named + u(" не пронумерован; пронумеруйте компоненты схемы;"));
-            whole = false;
+            reading.fail();
             continue;
         }
         const auto duplicate = seen.constFind(component.reference);
@@ -1222,7 +1224,7 @@ bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions
             log.error(named + u(": позиционное обозначение повторяется (впервые: ") +
                       placeText(duplicate.value()->line, duplicate.value()->column) +
                       u("); оставлен первый;"));
-            whole = false;
+            reading.fail();
             continue;
         }
         seen.insert(component.reference, &component);
@@ -1230,11 +1232,11 @@ bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions
             log.line(u("   ") + named + u(" исключён из перечня материалов (exclude_from_bom);"));
             continue;
         }
-        if (component.dnp && !options.keepDnp) {
+        if (component.dnp && !reading.options().keepDnp) {
             log.line(u("   ") + named + u(" не устанавливается (DNP) и не входит в документы;"));
             continue;
         }
-        const ComponentTexts texts = componentTexts(component, options.mapping);
+        const ComponentTexts texts = componentTexts(component, mapping);
         if (texts.set == FieldSet::Neither)
             ++withoutConvention;
         QStringList missing;
@@ -1252,15 +1254,15 @@ bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions
         }
         if (component.excludeFromBoard || texts.notInPartsList)
             element.inPartsList = false;
-        elements.push_back(std::move(element));
+        reading.add(std::move(element));
     }
     if (withoutConvention > 0)
-        log.warning(u("Файл \"") + options.path + u("\": у ") + QString::number(withoutConvention) +
+        log.warning(u("Файл \"") + reading.path() + u("\": у ") +
+                    QString::number(withoutConvention) +
                     u(" компонент(ов) нет полей \"Тип\", \"Наименование\", \"Документ\" "
                       "(набор А) и \"Группа\", \"Марка\", \"Класс точности\", \"Стандарт\", "
                       "\"Исключён из ПЭ\" (набор Б); их наименование взято из значения (Value) "
                       "и описания (Description), документ на поставку пуст;"));
-    return whole;
 }
 
 }  // namespace input

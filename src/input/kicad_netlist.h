@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "input/formats.h"
 #include "model/element.h"
 
 namespace bom2eskd {
@@ -139,22 +140,11 @@ QString windows1251Text(const QString& text, QStringList* missing);
 /// read as one number. False for an unannotated reference ("R?", "R") or one without letters.
 bool splitReference(const QString& reference, QString& letters, quint32& number);
 
-/// What the reader of one block takes besides the netlist.
-struct ReadOptions {
-    /// The file's path, for the log lines.
-    QString path;
-    /// The block's decimal number, carried by every element.
-    QString decimalNumber;
-    FieldMapping mapping;
-    /// dnp parts stay in the parts list, marked "Не устанавливать" in "Примечание".
-    bool keepDnp = false;
-};
-
-/// Reads one block's netlist into elements in netlist order and logs what it leaves out and
-/// why. Errors (a malformed file, an unannotated or duplicate reference) are ERROR lines;
-/// false when there was one. The root sheet's title block goes to `titleBlock` when given.
-bool readNetlistElements(RunLog& log, const QByteArray& bytes, const ReadOptions& options,
-                         std::vector<Element>& elements, NetlistTitleBlock* titleBlock = nullptr);
+/// The reader of the format "kicad" (see formats.h): the netlist's components in netlist order
+/// as elements, by the run's field names (its [fields] section) and dnp option; logs what it
+/// leaves out and why. A malformed file, an unannotated or a duplicate reference is an ERROR
+/// line that fails the reading. The root sheet's title block goes to the reading.
+void readKicadNetlist(const QByteArray& bytes, ReportReading& reading);
 
 }  // namespace input
 

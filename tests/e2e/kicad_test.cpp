@@ -192,9 +192,9 @@ TEST_F(KicadRun, BoardWithoutANumberIsAnErrorAndWritesNothing) {
     EXPECT_EQ(QDir(folder_.path(QStringLiteral("project/eskd"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Tavrin_utf8.log")});
     EXPECT_TRUE(result.standardError.contains(
-        u("ERROR: Децимальный номер платы \"\" (../project/board.xml) пуст или содержит "
-          "недопустимые символы; задайте его ключом --number или в комментарии 1 основной "
-          "надписи схемы;")
+        u("ERROR: Децимальный номер платы \"\" (%1) пуст или содержит недопустимые символы; "
+          "задайте его ключом --number или в комментарии 1 основной надписи схемы;")
+            .arg(folder_.path(QStringLiteral("project/board.xml")))
             .toUtf8()))
         << result.standardError.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "base/run_log.h"
+#include "model/text_pool.h"
 #include "test_support.h"
 
 namespace bom2eskd {
@@ -460,11 +461,14 @@ Read readElements(const QByteArray& bytes, bool keepDnp = false) {
     Read read;
     QTextStream stream(&read.log);
     RunLog log(&stream);
-    ReadOptions options;
-    options.path = u("board.net");
-    options.decimalNumber = u("АБВГ.1");
+    const QString path = u("board.net");
+    const QString number = u("АБВГ.1");
+    TextPool texts;
+    ReadingOptions options;
     options.keepDnp = keepDnp;
-    read.whole = readNetlistElements(log, bytes, options, read.elements);
+    ReportReading reading(log, path, number, texts, read.elements, options);
+    readKicadNetlist(bytes, reading);
+    read.whole = reading.whole();
     stream.flush();
     return read;
 }

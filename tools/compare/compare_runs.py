@@ -60,9 +60,11 @@ def first_difference(a, b):
     return min(len(a), len(b))
 
 
-def compare_case(base, work, case):
+def compare_case(base, work, case, pdf):
     with open(os.path.join(case, "case.json"), encoding="utf-8") as f:
         case_info = json.load(f)
+    if pdf and "--pdf" not in case_info["args"]:
+        case_info["args"].insert(0, "--pdf")
     out_existed = os.path.isdir(os.path.join(case, "out"))
     before = run_once(base, case, case_info, out_existed)
     after = run_once(work, case, case_info, out_existed)
@@ -91,14 +93,16 @@ def main():
     parser.add_argument("work", help="the program built from the working tree")
     parser.add_argument("cases", help="the folder gen_projects.py wrote")
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--pdf", action="store_true",
+                        help="run every case with --pdf (the cases give it to a few)")
     options = parser.parse_args()
     options.base = os.path.abspath(options.base)
     options.work = os.path.abspath(options.work)
     cases = sorted(os.path.join(options.cases, name) for name in os.listdir(options.cases)
                    if os.path.isfile(os.path.join(options.cases, name, "case.json")))
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        results = list(pool.map(lambda case: compare_case(options.base, options.work, case),
-                                cases))
+        results = list(pool.map(
+            lambda case: compare_case(options.base, options.work, case, options.pdf), cases))
     differing = [r for r in results if r["differences"]]
     for result in differing:
         print("DIFFERENT %s" % result["case"])
