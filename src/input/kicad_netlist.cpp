@@ -114,12 +114,14 @@ class Scanner {
     int column_ = 1;
 };
 
-/// The text of UTF-8 bytes, or false for bytes that are not UTF-8 (a place to report is then
-/// the caller's).
-bool decodeUtf8(const char* begin, const char* end, QString& text, int& badOffset) {
+/// Appends the text of UTF-8 bytes to `text` (only checks them without a text: what the
+/// documents do not need is read past), or false for bytes that are not UTF-8 (a place to
+/// report is then the caller's).
+bool decodeUtf8(const char* begin, const char* end, QString* text, int& badOffset) {
     // Validated by hand: QString::fromUtf8() replaces bad bytes silently.
     const auto* p = reinterpret_cast<const uchar*>(begin);
     const auto* const e = reinterpret_cast<const uchar*>(end);
+    bool ascii = true;
     while (p < e) {
         const uchar b = *p;
         int extra = 0;
@@ -127,7 +129,9 @@ bool decodeUtf8(const char* begin, const char* end, QString& text, int& badOffse
         if (b < 0x80) {
             ++p;
             continue;
-        } else if ((b & 0xE0) == 0xC0) {
+        }
+        ascii = false;
+        if ((b & 0xE0) == 0xC0) {
             extra = 1;
             min = 0x80;
         } else if ((b & 0xF0) == 0xE0) {
@@ -158,7 +162,10 @@ bool decodeUtf8(const char* begin, const char* end, QString& text, int& badOffse
         }
         p += extra + 1;
     }
-    text = QString::fromUtf8(begin, static_cast<int>(end - begin));
+    if (text) {
+        const int size = static_cast<int>(end - begin);
+        *text += ascii ? QString::fromLatin1(begin, size) : QString::fromUtf8(begin, size);
+    }
     return true;
 }
 
@@ -186,9 +193,9 @@ class XmlParser {
     bool skipMisc();
     bool parseElement(Node* parent, int depth, std::unique_ptr<Node>& node);
     bool parseName(QString& name);
-    bool parseAttributeValue(QString& value);
+    bool parseAttributeValue(QString* value);
     bool parseReference(QString& out);
-    bool appendBytes(QString& out, const char* begin, int line, int column);
+    bool appendBytes(QString* out, const char* begin, int line, int column);
     bool fail(const char* message) { return s_.fail(error_, u(message)); }
 
     Scanner& s_;
@@ -201,10 +208,9 @@ bool isNameByte(char c) {
            (b >= '0' && b <= '9') || b == '_' || b == '-' || b == '.' || b == ':';
 }
 
-bool XmlParser::appendBytes(QString& out, const char* begin, int line, int column) {
-    QString text;
+bool XmlParser::appendBytes(QString* out, const char* begin, int line, int column) {
     int bad = 0;
-    if (!decodeUtf8(begin, s_.position(), text, bad)) {
+    if (!decodeUtf8(begin, s_.position(), out, bad)) {
         // The place of the bad byte: count its line and column from the start of the run.
         Scanner counter(QByteArray::fromRawData(begin, bad));
         counter.advance(bad);
@@ -213,7 +219,6 @@ bool XmlParser::appendBytes(QString& out, const char* begin, int line, int colum
             counter.line() == 1 ? column + counter.column() - 1 : counter.column();
         return Scanner::failAt(error_, badLine, badColumn, u("байты не в кодировке UTF-8"));
     }
-    out += text;
     return true;
 }
 
@@ -227,7 +232,7 @@ bool XmlParser::parseName(QString& name) {
     while (!s_.atEnd() && isNameByte(s_.peek()))
         s_.advance();
     name.clear();
-    return appendBytes(name, begin, line, column);
+    return appendBytes(&name, begin, line, column);
 }
 
 /// After '&': a character reference or one of XML's five entities, appended to `out`.
@@ -273,12 +278,13 @@ bool XmlParser::parseReference(QString& out) {
                                  "&apos; и ссылки на символы"));
 }
 
-bool XmlParser::parseAttributeValue(QString& value) {
+bool XmlParser::parseAttributeValue(QString* value) {
     const char quote = s_.peek();
     if (quote != '"' && quote != '\'')
         return fail("ожидалось значение атрибута в кавычках");
     s_.advance();
-    value.clear();
+    if (value)
+        value->clear();
     for (;;) {
         const char* begin = s_.position();
         const int line = s_.line();
@@ -292,8 +298,11 @@ bool XmlParser::parseAttributeValue(QString& value) {
         if (s_.peek() == '<')
             return fail("знак \"<\" внутри значения атрибута");
         if (s_.peek() == '&') {
-            if (!parseReference(value))
+            QString character;
+            if (!parseReference(character))
                 return false;
+            if (value)
+                *value += character;
             continue;
         }
         s_.advance();  // the closing quote
@@ -385,7 +394,7 @@ bool XmlParser::parseElement(Node* parent, int depth, std::unique_ptr<Node>& nod
         s_.advance();
         s_.skipBlanks();
         QString value;
-        if (!parseAttributeValue(value))
+        if (!parseAttributeValue(keep ? &value : nullptr))
             return false;
         if (keep)
             node->attributes.emplace_back(key, value);
@@ -397,11 +406,8 @@ bool XmlParser::parseElement(Node* parent, int depth, std::unique_ptr<Node>& nod
         const int textColumn = s_.column();
         while (!s_.atEnd() && s_.peek() != '<' && s_.peek() != '&')
             s_.advance();
-        QString text;
-        if (!appendBytes(text, begin, textLine, textColumn))
+        if (!appendBytes(keep ? &node->text : nullptr, begin, textLine, textColumn))
             return false;
-        if (keep)
-            node->text += text;
         if (s_.atEnd())
             return Scanner::failAt(error_, line, column,
                                    u("элемент \"<") + name + u(">\" не закрыт до конца файла"));
@@ -443,11 +449,8 @@ bool XmlParser::parseElement(Node* parent, int depth, std::unique_ptr<Node>& nod
                 s_.advance();
             if (s_.atEnd())
                 return fail("файл кончился внутри CDATA");
-            QString content;
-            if (!appendBytes(content, cdata, cdataLine, cdataColumn))
+            if (!appendBytes(keep ? &node->text : nullptr, cdata, cdataLine, cdataColumn))
                 return false;
-            if (keep)
-                node->text += content;
             s_.advance(3);
             continue;
         }
@@ -478,7 +481,7 @@ class SexprParser {
 
   private:
     bool parseList(Node* parent, int depth, std::unique_ptr<Node>& node);
-    bool parseAtom(QString& atom, bool& quoted);
+    bool parseAtom(QString* atom);
     bool fail(const char* message) { return s_.fail(error_, u(message)); }
 
     Scanner& s_;
@@ -499,22 +502,32 @@ bool SexprParser::parse(std::unique_ptr<Node>& root) {
     return true;
 }
 
-bool SexprParser::parseAtom(QString& atom, bool& quoted) {
+bool SexprParser::parseAtom(QString* atom) {
     const int line = s_.line();
     const int column = s_.column();
-    QByteArray bytes;
-    quoted = s_.peek() == '"';
-    if (quoted) {
+    // The atom's bytes as they stand in the file, copied only when an escape changes them.
+    const char* begin = s_.position();
+    const char* end = begin;
+    QByteArray unescaped;
+    bool escaped = false;
+    if (s_.peek() == '"') {
         s_.advance();
+        begin = s_.position();
         for (;;) {
             if (s_.atEnd())
                 return Scanner::failAt(error_, line, column,
                                        u("строка в кавычках не закрыта до конца файла"));
+            const char* at = s_.position();
             char c = s_.peek();
             s_.advance();
-            if (c == '"')
+            if (c == '"') {
+                end = at;
                 break;
+            }
             if (c == '\\' && !s_.atEnd()) {
+                if (!escaped)
+                    unescaped = QByteArray(begin, static_cast<int>(at - begin));
+                escaped = true;
                 c = s_.peek();
                 s_.advance();
                 if (c == 'n')
@@ -524,19 +537,24 @@ bool SexprParser::parseAtom(QString& atom, bool& quoted) {
                 else if (c == 't')
                     c = '\t';
             }
-            bytes += c;
+            if (escaped)
+                unescaped += c;
         }
     } else {
         while (!s_.atEnd()) {
             const char c = s_.peek();
             if (c == '(' || c == ')' || c == '"' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
                 break;
-            bytes += c;
             s_.advance();
         }
+        end = s_.position();
+    }
+    if (escaped) {
+        begin = unescaped.constData();
+        end = begin + unescaped.size();
     }
     int bad = 0;
-    if (!decodeUtf8(bytes.constData(), bytes.constData() + bytes.size(), atom, bad))
+    if (!decodeUtf8(begin, end, atom, bad))
         return Scanner::failAt(error_, line, column, u("байты не в кодировке UTF-8"));
     return true;
 }
@@ -550,10 +568,12 @@ bool SexprParser::parseList(Node* parent, int depth, std::unique_ptr<Node>& node
     s_.skipBlanks();
     if (s_.peek() == '(' || s_.peek() == ')' || s_.peek() == '"' || s_.atEnd())
         return fail("ожидалось имя списка");
+    // The name is needed as a text only where the list may be kept; its bytes name it otherwise.
+    const char* const nameAt = s_.position();
     QString name;
-    bool quoted = false;
-    if (!parseAtom(name, quoted))
+    if (!parseAtom(depth == 0 || parent ? &name : nullptr))
         return false;
+    const int nameSize = static_cast<int>(s_.position() - nameAt);
     const bool keep = depth == 0 || keptChild(parent, depth, name);
     if (keep) {
         node = std::make_unique<Node>();
@@ -565,7 +585,8 @@ bool SexprParser::parseList(Node* parent, int depth, std::unique_ptr<Node>& node
         s_.skipBlanks();
         if (s_.atEnd())
             return Scanner::failAt(error_, line, column,
-                                   u("список \"(") + name + u("\" не закрыт до конца файла"));
+                                   u("список \"(") + QString::fromUtf8(nameAt, nameSize) +
+                                       u("\" не закрыт до конца файла"));
         if (s_.peek() == ')') {
             s_.advance();
             return true;
@@ -578,11 +599,8 @@ bool SexprParser::parseList(Node* parent, int depth, std::unique_ptr<Node>& node
                 node->children.push_back(std::move(child));
             continue;
         }
-        QString atom;
-        if (!parseAtom(atom, quoted))
+        if (!parseAtom(keep ? &node->text : nullptr))
             return false;
-        if (keep)
-            node->text += atom;
     }
 }
 
