@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/run_log.h"
+#include "base/worker.h"
 #include "check/similarity.h"
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
@@ -51,6 +52,8 @@ const char kHelp[] =
     "  --verbose      Also print every warning line of the run log as it is written.\n"
     "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
+    "  --separate-rows  Parts lists: a row per report line, alike neighbours not merged "
+    "(C1...C5).\n"
     "  --keep-dnp     Keep parts not to be fitted in the parts list, marked as such.\n"
     "  --number NUM   A board's decimal number (default: its title block's comment 1).\n"
     "  --out DIR      A board's output folder (default: eskd beside the netlist).\n"
@@ -153,10 +156,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption separateRows(QStringLiteral("separate-rows"));
     const QCommandLineOption keepDnp(QStringLiteral("keep-dnp"));
     const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("NUM"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, keepDnp, number, out});
+    parser.addOptions(
+        {help, version, canvas, quiet, verbose, pdf, title, separateRows, keepDnp, number, out});
 
     CommandLine result;
     const QString usageHint =
@@ -212,6 +217,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
     options.pdf = parser.isSet(pdf);
+    options.separateRows = parser.isSet(separateRows);
     if (parser.isSet(title)) {
         options.titlePath = parser.value(title);
         if (options.titlePath.isEmpty()) {
@@ -312,42 +318,45 @@ input::ReadingOptions readingOptions(const RunPaths& paths) {
     return options;
 }
 
-/// The fields of the canvases that each caption of the title block fills.
-const struct {
-    const char* caption;
-    const char* field;
-} kCaptionFields[] = {{"Наименование", "Title"},  {"Организация", "Company Name"},
-                      {"Разраб.", "Drawn By"},    {"Пров.", "Checked By"},
-                      {"Утв.", "Approved By"},    {"Дата", "Date"},
-                      {"Лит.", "Лит."},           {"Т. контр.", "Т. контр."},
-                      {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
-                      {"Справ. №", "Справ. №"}};
-
-/// How the documents of one block are written: the run's options and the block's title
-/// block.
+/// How a document of one block is written: the run's options and the block's title block,
+/// the designation ("Drawing Number") with the document's code.
 sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
-                                        const TitleBlockValues& block) {
+                                        const TitleBlockValues& block,
+                                        const sheets::DocumentForm& form) {
     sheets::DocumentOptions options = run;
-    options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
-    for (const auto& entry : kCaptionFields) {
-        options.fields.push_back(
-            {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+    options.fields.push_back(
+        {QStringLiteral("Drawing Number"), block.decimalNumber + QString::fromUtf8(form.code)});
+    for (const CaptionField& entry : captionFields()) {
+        if (entry.field) {
+            options.fields.push_back(
+                {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+        }
     }
     options.board = block.value(QString::fromUtf8("Плата"));
     return options;
 }
 
+/// How many threads the background work of a run has: the order of the purchased list, the
+/// next document's layout, the syncs and the PDFs each go on beside the run's thread.
+constexpr int kBackgroundThreads = 3;
+/// How many jobs wait at most to be taken.
+constexpr size_t kBackgroundQueue = 64;
+
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
-                       StageClock& clock) {
+StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
+                       const PartsListOptions& partsList, StageClock& clock) {
+    // Everything that runs beside the run's thread goes through this worker; what a job
+    // reads below lives until its result is taken.
+    Worker background(kBackgroundThreads, kBackgroundQueue);
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
-    files::CommitBatch commits;
+    files::CommitBatch commits(&background);
+    sheets::DocumentOptions options;
     options.commits = &commits;
-    // The PDFs are drawn on a second thread while the run goes on with the next documents.
+    // The PDFs are drawn in the background while the run goes on with the next documents.
     std::unique_ptr<sheets::BackgroundPdfs> pdfs;
-    if (options.pdf) {
-        pdfs = std::make_unique<sheets::BackgroundPdfs>();
+    if (pdf) {
+        pdfs = std::make_unique<sheets::BackgroundPdfs>(background);
         options.backgroundPdfs = pdfs.get();
     }
     StagesResult result;
@@ -388,18 +397,22 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     complete = expandBlocks(log, documents, expanded) && complete;
     clock.stageDone("expansion");
     // The one order of the purchased-items list (its sheet, its text lists and the similarity
-    // check all take this list) needs nothing the blocks' documents do: it is made on a second
-    // thread while they are written. The expanded list and the documents it points into stay
-    // as they are until then.
+    // check all take this list) needs nothing the blocks' documents do: it is made in the
+    // background while they are written. The expanded list and the documents it points into
+    // stay as they are until then.
     std::future<std::vector<Element>> ordered =
-        std::async(std::launch::async, [&expanded] { return orderPurchasedList(expanded); });
-    // The layouts are pure: the next document's sheets are laid out on a second thread while
+        background.enqueue([&expanded] { return orderPurchasedList(expanded); });
+    // The layouts are pure: the next document's sheets are laid out in the background while
     // the run writes the current one (the parts lists of all blocks, then their specifications).
     const size_t blocks = documents.size();
-    const auto layOutAhead = [&documents, blocks](size_t k) {
-        return std::async(std::launch::async, [&documents, blocks, k] {
-            return k < blocks ? PartsListGenerator::layOut(documents[k])
-                              : SpecificationGenerator::layOut(documents[k - blocks]);
+    const auto productName = [&titleBlocks](size_t i) {
+        return titleBlocks[i].value(QString::fromUtf8("Наименование"));
+    };
+    const auto layOutAhead = [&background, &documents, &productName, &partsList, blocks](size_t k) {
+        return background.enqueue([&documents, &productName, &partsList, blocks, k] {
+            return k < blocks ? PartsListGenerator::layOut(documents[k], productName(k), partsList)
+                              : SpecificationGenerator::layOut(documents[k - blocks],
+                                                               productName(k - blocks));
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
@@ -408,12 +421,16 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
-        const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
-            PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            PartsListGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kPartsListLayout.form));
             complete = generator.run(laidOut) && complete;
         } else {
-            SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            SpecificationGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
+                productName(i));
             complete = generator.run(laidOut) && complete;
         }
         if (k + 1 == blocks)
@@ -422,9 +439,9 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     clock.stageDone("specifications");
     const std::vector<Element> purchased = ordered.get();
     expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
-    PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
-                                         entries.front().decimalNumber,
-                                         documentOptions(options, titleBlocks.front()));
+    PurchasedListGenerator purchasedList(
+        log, paths.out, paths.canvasDir, purchased, entries.front().decimalNumber,
+        documentOptions(options, titleBlocks.front(), kPurchasedListLayout.form), productName(0));
     complete = purchasedList.writeSheet() && complete;
     clock.stageDone("purchased-sheet");
     complete = purchasedList.writeTextList() && complete;
@@ -437,8 +454,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         clock.stageDone("pdf");
     }
     for (const QString& target : commits.commitAll()) {
-        log.error(QString::fromUtf8("Не могу записать \"") + target +
-                  QString::fromUtf8("\" файл;"));
+        log.cannotWrite(target);
         complete = false;
     }
     clock.stageDone("sync");
@@ -501,10 +517,10 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    sheets::DocumentOptions documents;
-    documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
-    const StagesResult stages = runStages(log, paths, documents, clock);
+    PartsListOptions partsList;
+    partsList.mergeRanges = !options.separateRows;
+    const StagesResult stages = runStages(log, paths, options.pdf, partsList, clock);
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();

@@ -27,6 +27,8 @@ struct RunOptions {
     /// --title FILE: the title-block file; empty: PROJECT.ini beside the project file, when
     /// there is one.
     QString titlePath;
+    /// --separate-rows: every report line its own row in the parts lists (no merged ranges).
+    bool separateRows = false;
     /// The project file is a KiCad netlist (BOARD.xml or BOARD.net): a project of one block.
     bool board = false;
     /// --number NUMBER: the board's decimal number; empty: from its title block's comment 1.

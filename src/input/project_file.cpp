@@ -166,16 +166,12 @@ bool readProjectFile(RunLog& log, const QString& projectPath, const QString& pro
                      std::vector<ProjectEntry>& entries) {
     QByteArray content;
     if (!files::readTextFile(projectPath, content)) {
-        log.error(u("Не могу открыть \"") + projectPath + u("\" файл;"));
+        log.cannotOpen(projectPath);
         return false;
     }
-    log.line(u("Открываем \"") + projectPath + u("\" файл;"));
+    log.opening(projectPath);
     encoding::warnIfUtf8(log, projectPath, content);
-    log.emptyLine();
-    for (const char* helpLine : kProjectFileHelp)
-        log.line(u(helpLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kProjectFileHelp);
 
     files::LineReader reader(content);
     QByteArray bytes;

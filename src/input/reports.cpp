@@ -68,16 +68,16 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
     log.emptyLine();
     log.line(QString(73, QLatin1Char('-')));
     if (!opened) {
-        log.error(u("Не могу открыть \"") + entry.bomPath + u("\" файл;"));
+        log.cannotOpen(entry.bomPath);
         return false;
     }
-    log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    log.opening(entry.bomPath);
     ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements,
                           options);
     entry.format->read(content, reading);
     document.titleBlock = reading.titleBlock();
     document.readWhole = reading.whole();
-    log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    log.closing(entry.bomPath, " файл;");
     if (!entry.decimalNumber.isEmpty())
         return true;
     // A board given alone: its own decimal number names it.
@@ -98,11 +98,7 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
 
 bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
                  std::vector<BomDocument>& documents, const ReadingOptions& options) {
-    log.emptyLine();
-    for (const char* helpLine : kReadingHelp)
-        log.line(u(helpLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kReadingHelp);
     TextPool texts;  // the reports share their components' texts
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
@@ -112,12 +108,7 @@ bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
         documents.push_back(std::move(document));
     }
     log.end();
-    log.emptyLine();
-    log.banner();
-    log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
-    log.banner();
-    log.emptyLine();
-    log.start();
+    log.openSection("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###");
     QString listing;
     listing.reserve(2 * kListingPiece);
     for (const BomDocument& document : documents) {

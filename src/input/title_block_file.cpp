@@ -30,11 +30,11 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
     file = TitleBlockFile();
     QByteArray content;
     if (!files::readTextFile(path, content)) {
-        log.error(u("Не могу открыть \"") + path + u("\" файл основной надписи;"));
+        log.cannotOpen(path, " файл основной надписи;");
         return false;
     }
     log.emptyLine();
-    log.line(u("Открываем \"") + path + u("\" файл основной надписи;"));
+    log.opening(path, " файл основной надписи;");
     log.start();
     const bool utf8 = content.startsWith("\xEF\xBB\xBF");
     if (utf8)
@@ -87,7 +87,7 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
                      QStringLiteral(" = ") + value);
             continue;
         }
-        if (!titleBlockCaptions().contains(key)) {
+        if (!isTitleBlockCaption(key)) {
             warn(u("неизвестный ключ \"") + key + QLatin1Char('"'));
             continue;
         }

@@ -28,11 +28,7 @@ const char* const kExpansionHeader[] = {
 
 bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
                   std::vector<ExpandedElement>& purchased) {
-    log.emptyLine();
-    for (const char* headerLine : kExpansionHeader)
-        log.line(u(headerLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kExpansionHeader);
     if (documents.empty()) {
         log.end();
         return true;

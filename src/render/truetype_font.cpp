@@ -168,6 +168,9 @@ quint32 TrueTypeFont::glyphFromFormat12(const QByteArray& table, int at, uint co
 quint32 TrueTypeFont::glyphOf(uint code) const {
     if (!valid_ || cmapAt_ < 0)
         return 0;
+    const auto added = addedCodes_.constFind(code);
+    if (added != addedCodes_.constEnd())
+        return added.value();
     const QByteArray& cmap = *tables_.find("cmap");
     const quint32 glyph = cmapFormat_ == 12 ? glyphFromFormat12(cmap, cmapAt_, code)
                                             : glyphFromFormat4(cmap, cmapAt_, code);
@@ -177,11 +180,15 @@ quint32 TrueTypeFont::glyphOf(uint code) const {
 int TrueTypeFont::advanceOf(quint32 glyph) const {
     if (!valid_ || numberOfHMetrics_ == 0)
         return 0;
+    if (glyph >= static_cast<quint32>(numGlyphs_))
+        return glyph - numGlyphs_ < added_.size() ? added_[glyph - numGlyphs_].advance : 0;
     const quint32 metric = std::min<quint32>(glyph, static_cast<quint32>(numberOfHMetrics_ - 1));
     return static_cast<int>(u16(*tables_.find("hmtx"), 4 * static_cast<qint64>(metric)));
 }
 
 QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
+    if (valid_ && glyph >= static_cast<quint32>(numGlyphs_) && glyph - numGlyphs_ < added_.size())
+        return added_[glyph - numGlyphs_].data;
     if (!valid_ || glyph >= static_cast<quint32>(numGlyphs_))
         return QByteArray();
     const QByteArray& loca = *tables_.find("loca");
@@ -195,6 +202,17 @@ QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
     return glyf.mid(static_cast<int>(start), static_cast<int>(end - start));
 }
 
+void TrueTypeFont::addGlyph(uint code, const QByteArray& data, int advance) {
+    if (!valid_ || data.size() < 10 || s16(data, 0) < 0)
+        return;
+    addedCodes_.insert(code, static_cast<quint32>(numGlyphs_ + added_.size()));
+    added_.push_back({data, advance});
+    for (int i = 0; i < 4; ++i) {
+        const int edge = s16(data, 2 + 2 * i);
+        box_[i] = i < 2 ? std::min(box_[i], edge) : std::max(box_[i], edge);
+    }
+}
+
 std::vector<quint32> TrueTypeFont::componentsOf(quint32 glyph) const {
     std::vector<quint32> components;
     const QByteArray data = glyphData(glyph);
@@ -202,7 +220,83 @@ std::vector<quint32> TrueTypeFont::componentsOf(quint32 glyph) const {
     return components;
 }
 
-QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
+std::vector<quint32> TrueTypeFont::withComponents(std::vector<quint32> glyphs) const {
+    QHash<quint32, int> present;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        present.insert(glyphs[i], static_cast<int>(i));
+    for (size_t i = 0; i < glyphs.size() && glyphs.size() < 65535; ++i) {
+        for (quint32 component : componentsOf(glyphs[i])) {
+            if (!present.contains(component)) {
+                present.insert(component, static_cast<int>(glyphs.size()));
+                glyphs.push_back(component);
+            }
+        }
+    }
+    return glyphs;
+}
+
+QByteArray TrueTypeFont::fontFile(const std::vector<uint>& codes) const {
+    // The glyphs, the missing one first, and the code points of each (a character map of
+    // format 4: one segment per code point, and the closing one).
+    std::vector<quint32> glyphs = {0};
+    std::vector<std::pair<uint, quint32>> map;
+    for (uint code : codes) {
+        const quint32 glyph = glyphOf(code);
+        if (glyph == 0 || code >= 0xFFFF)
+            continue;
+        const auto at = std::find(glyphs.begin(), glyphs.end(), glyph);
+        map.emplace_back(code, static_cast<quint32>(at - glyphs.begin()));
+        if (at == glyphs.end())
+            glyphs.push_back(glyph);
+    }
+    std::sort(map.begin(), map.end());
+    map.erase(std::unique(map.begin(), map.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              map.end());
+    map.emplace_back(0xFFFF, 0);
+    const quint32 segments = static_cast<quint32>(map.size());
+    quint32 range = 1, log2 = 0;
+    while (range * 2 <= segments) {
+        range *= 2;
+        ++log2;
+    }
+    QByteArray cmap;
+    put16(cmap, 0);   // version
+    put16(cmap, 1);   // one subtable:
+    put16(cmap, 3);   // Windows,
+    put16(cmap, 1);   // Unicode basic plane,
+    put32(cmap, 12);  // right after this header
+    put16(cmap, 4);   // format
+    put16(cmap, 16 + 8 * segments);
+    put16(cmap, 0);  // language
+    put16(cmap, 2 * segments);
+    put16(cmap, 2 * range);
+    put16(cmap, log2);
+    put16(cmap, 2 * segments - 2 * range);
+    for (const auto& entry : map)
+        put16(cmap, entry.first);  // ends
+    put16(cmap, 0);
+    for (const auto& entry : map)
+        put16(cmap, entry.first);  // starts
+    for (const auto& entry : map)
+        put16(cmap, entry.first == 0xFFFF ? 1 : (entry.second - entry.first) & 0xFFFF);
+    for (size_t i = 0; i < map.size(); ++i)
+        put16(cmap, 0);  // no glyph lists
+    // Glyph names left out: version 3 of the PostScript table.
+    QByteArray post = tables_.value("post").left(32);
+    post.resize(32);
+    set16(post, 0, 3);
+    set16(post, 2, 0);
+    Tables more = {{"cmap", cmap}, {"post", post}};
+    for (const char* tag : {"OS/2", "name"}) {
+        const auto found = tables_.constFind(QByteArray(tag));
+        if (found != tables_.constEnd())
+            more.insert(QByteArray(tag), found.value());
+    }
+    return subset(withComponents(glyphs), more);
+}
+
+QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs, const Tables& more) const {
     QHash<quint32, quint32> renumbered;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (!renumbered.contains(glyphs[i]))
@@ -218,6 +312,11 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
         glyf += data;
         while (glyf.size() % 4 != 0)
             glyf.append('\0');
+        if (glyph >= static_cast<quint32>(numGlyphs_)) {
+            put16(hmtx, static_cast<quint32>(advanceOf(glyph)));
+            put16(hmtx, u16(data, 2));  // its left side bearing is its box's left edge
+            continue;
+        }
         const quint32 metric =
             std::min<quint32>(glyph, static_cast<quint32>(std::max(numberOfHMetrics_ - 1, 0)));
         put16(hmtx, u16(sourceHmtx, 4 * static_cast<qint64>(metric)));
@@ -232,6 +331,8 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
     set16(head, 8, 0);  // checksum adjustment, set below
     set16(head, 10, 0);
     set16(head, 50, 1);  // long offsets
+    for (int i = 0; i < 4; ++i)
+        set16(head, 36 + 2 * i, static_cast<quint16>(box_[i]));  // with the glyphs added
     QByteArray hhea = tables_.value("hhea");
     set16(hhea, 34, static_cast<quint32>(glyphs.size()));
     QByteArray maxp = tables_.value("maxp");
@@ -246,6 +347,8 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
         if (found != tables_.constEnd())
             tables.emplace_back(QByteArray(tag), found.value());
     }
+    for (auto table = more.constBegin(); table != more.constEnd(); ++table)
+        tables.emplace_back(table.key(), table.value());
     std::sort(tables.begin(), tables.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     const quint32 count = static_cast<quint32>(tables.size());
