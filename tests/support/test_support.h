@@ -102,6 +102,7 @@ bool expectReviewedFiles(const QString& outDir, const QString& expectedDir, cons
 QString programPath();
 QString canvasToolPath();
 QString previewToolPath();
+QString textCheckToolPath();
 /// Folder with the source tree and the build tree.
 QString sourceDir();
 QString buildDir();
