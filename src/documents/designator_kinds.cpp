@@ -37,7 +37,7 @@ const char kSpecificationOnlyLetters[] = "COMPO";
 }  // namespace
 
 bool isPartsListItem(const Element& element) {
-    return element.refLetters != QLatin1String(kSpecificationOnlyLetters);
+    return element.inPartsList && element.refLetters != QLatin1String(kSpecificationOnlyLetters);
 }
 
 const DesignatorKind* designatorKind(const QString& refLetters) {

@@ -32,7 +32,8 @@ struct DesignatorKind {
 const DesignatorKind* designatorKind(const QString& refLetters);
 
 /// Whether the parts list lists the element: not a COMPO item (screens, fasteners and the like,
-/// listed in the specification and the purchased-items list only; "COMPO" is no designator).
+/// listed in the specification and the purchased-items list only; "COMPO" is no designator),
+/// nor one its netlist keeps out of the parts list.
 bool isPartsListItem(const Element& element);
 
 /// A text of the table, or an empty text for a null one.

@@ -1,6 +1,7 @@
 #include "documents/specification_generator.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <utility>
 
@@ -61,11 +62,21 @@ int titleRows(const sheets::Heading& title) {
             sheets::fitText(u(title.text), column.width(), sheets::BreakRule::Blanks).rows.size()));
 }
 
+/// The elements the specification lists: all but the parts not to be fitted that the parts
+/// list alone names.
+std::vector<Element> specificationElements(const std::vector<Element>& elements) {
+    std::vector<Element> listed;
+    listed.reserve(elements.size());
+    std::copy_if(elements.begin(), elements.end(), std::back_inserter(listed),
+                 [](const Element& element) { return element.inSpecification; });
+    return listed;
+}
+
 /// Lays out the sheets of a specification.
 class SpecificationSheets {
   public:
     SpecificationSheets(const BomDocument& document, const SpecificationInputs& inputs)
-        : groups_(groupElements(document.elements, inputs.sections)),
+        : groups_(groupElements(specificationElements(document.elements), inputs.sections)),
           designation_(document.decimalNumber),
           board_(inputs.board.isEmpty() ? u(kBoardPlaceholder) : inputs.board),
           withPartsList_(!document.elements.empty()),

@@ -61,7 +61,8 @@ constexpr int kListingPiece = 16384;
 
 /// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
 /// opened.
-bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
+                const ReadingOptions& options, BomDocument& document) {
     QByteArray content;
     const bool opened = files::readTextFile(entry.bomPath, content);
     log.emptyLine();
@@ -71,22 +72,38 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
         return false;
     }
     log.opening(entry.bomPath);
-    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements);
+    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements,
+                          options);
     entry.format->read(content, reading);
+    document.titleBlock = reading.titleBlock();
+    document.readWhole = reading.whole();
     log.closing(entry.bomPath, " файл;");
+    if (!entry.decimalNumber.isEmpty())
+        return true;
+    // A board given alone: its own decimal number names it.
+    if (!decimalNumberAllowed(reading.ownDecimalNumber())) {
+        log.error(u("Децимальный номер платы \"") + reading.ownDecimalNumber() + u("\" (") +
+                  entry.bomPath +
+                  u(") пуст или содержит недопустимые символы; задайте его ключом --number или "
+                    "в комментарии 1 основной надписи схемы;"));
+        return false;
+    }
+    document.decimalNumber = reading.ownDecimalNumber();
+    for (Element& element : document.elements)
+        element.decimalNumber = document.decimalNumber;
     return true;
 }
 
 }  // namespace
 
 bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
-                 std::vector<BomDocument>& documents) {
+                 std::vector<BomDocument>& documents, const ReadingOptions& options) {
     log.openSection(kReadingHelp);
     TextPool texts;  // the reports share their components' texts
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, texts, document))
+        if (!readReport(log, entry, texts, options, document))
             return false;
         documents.push_back(std::move(document));
     }

@@ -55,8 +55,10 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
     };
     std::vector<Item> work;
     work.reserve(documents[0].elements.size());
-    for (const Element& element : documents[0].elements)
-        work.push_back({&element, element.quantity, -1});
+    for (const Element& element : documents[0].elements) {
+        if (element.inSpecification)
+            work.push_back({&element, element.quantity, -1});
+    }
     bool whole = true;
 
     // One forward scan: after a replacement everything before the current position is
@@ -92,8 +94,10 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
         if (copies != 0) {
             chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
-            for (const Element& inner : documents[block].elements)
-                work.push_back({&inner, inner.quantity * copies, node});
+            for (const Element& inner : documents[block].elements) {
+                if (inner.inSpecification)
+                    work.push_back({&inner, inner.quantity * copies, node});
+            }
         }
         log.emptyLine();
     }

@@ -194,7 +194,8 @@ inline std::vector<SpecificationGroup> groupElements(std::vector<Element>& eleme
         std::vector<DesignatorRun> left;
         for (const Element& element : members) {
             group.quantity += element.quantity;
-            if (element.quantity > 0 && element.refLetters != QLatin1String("COMPO"))
+            if (element.quantity > 0 && element.inPartsList &&
+                element.refLetters != QLatin1String("COMPO"))
                 left.push_back(
                     {element.refNumber, quint64(element.refNumber) + element.quantity - 1});
         }
