@@ -1,7 +1,8 @@
 # The installed layout (cmake --install, and the Debian package made by cpack -G DEB):
 #   bin/bom2eskd, bin/bom2eskd-preview
 #   share/bom2eskd/canvas/*.sch          the canvases, found relative to the program
-#   share/doc/bom2eskd/README.md         and the demo project under examples/demo/
+#   share/doc/bom2eskd/README.md         with the pages it links in doc/ and the demo project
+#                                        under examples/demo/
 #   share/man/man1/bom2eskd.1
 include(GNUInstallDirs)
 
@@ -11,6 +12,9 @@ if(TARGET bom2eskd-preview)
 endif()
 install(FILES ${BOM2ESKD_CANVASES} DESTINATION ${CMAKE_INSTALL_DATADIR}/bom2eskd/canvas)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's links lead into doc/ beside it (the manual page goes to its own place below).
+install(DIRECTORY doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(DIRECTORY examples/demo/project DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
 # The demo writes into out/ beside its project folder: installed empty.
 install(DIRECTORY DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo/out)

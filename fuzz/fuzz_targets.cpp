@@ -13,14 +13,15 @@
 #include "base/run_log.h"
 #include "cli/driver.h"
 #include "fuzz_workspace.h"
+#include "input/project_file.h"
+#include "input/quoted_lines.h"
 #include "model/element.h"
-#include "model/project_entry.h"
-#include "sheets/document_schematic.h"
+#include "pcad/document_parts.h"
+#include "pcad/records.h"
+#include "pcad/schematic_reader.h"
+#include "render/html_preview.h"
+#include "render/sheet_pdf.h"
 #include "sheets/document_writer.h"
-#include "sheets/html_preview.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/pcad_records.h"
-#include "sheets/sheet_pdf.h"
 
 using namespace bom2eskd;
 
@@ -69,7 +70,8 @@ QByteArray readBytes(const QString& path) {
 }
 
 const char* const kCanvasNames[] = {"per_canvas.sch", "sp_canvas.sch", "vp_canvas.sch"};
-const BomFormat kFormats[] = {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported};
+/// The field separators of the report formats ("pcad", "ad").
+const char kSeparators[] = {'@', '\t'};
 
 }  // namespace
 
@@ -81,15 +83,14 @@ bool projectLines(const QByteArray& input) {
     while (reader.next(bytes)) {
         const QString line = windows1251()->toUnicode(bytes);
         const int logged = log.text().size();
-        ProjectEntry entry;
+        input::ProjectEntry entry;
         if (!entry.parse(log, projectDir, line)) {
             if (!onlyErrorsSince(log, logged))
                 return false;
             continue;
         }
-        if (log.text().size() != logged ||
-            (entry.format != BomFormat::Pcad && entry.format != BomFormat::Ad) ||
-            entry.decimalNumber.isEmpty() || entry.fileInfo.suffix() != QLatin1String("bom") ||
+        if (log.text().size() != logged || !entry.format || entry.decimalNumber.isEmpty() ||
+            entry.fileInfo.suffix() != QLatin1String("bom") ||
             !entry.bomPath.startsWith(projectDir + QLatin1Char('/')) ||
             !entry.toString().endsWith(QStringLiteral(" = ") + entry.decimalNumber))
             return false;
@@ -101,20 +102,21 @@ bool reportLines(const QByteArray& input) {
     if (input.isEmpty())
         return true;
     MemoryLog log;
-    const BomFormat format = kFormats[static_cast<uchar>(input[0]) % 3];
+    const QChar separator = QLatin1Char(kSeparators[static_cast<uchar>(input[0]) % 2]);
     const QString decimalNumber = QString::fromUtf8("АБВГ.468151.031");
     const QByteArray lines = input.mid(1);
     files::LineReader reader(lines);
     QByteArray bytes;
     while (reader.next(bytes)) {
         const int logged = log.text().size();
-        const Element element(windows1251()->toUnicode(bytes), decimalNumber, format, log);
+        const Element element =
+            input::readQuotedLine(windows1251()->toUnicode(bytes), separator, decimalNumber, log);
         const bool logs = log.text().size() != logged;
         if (logs && !onlyErrorsSince(log, logged))
             return false;
         if (element.status != ElementStatus::Accepted && element.status != ElementStatus::Excluded)
             return false;
-        if (element.decimalNumber != (format == BomFormat::Unsupported ? QString() : decimalNumber))
+        if (element.decimalNumber != decimalNumber)
             return false;
         for (const QString* text :
              {&element.refLetters, &element.name, &element.explanation, &element.supplyDocument}) {
@@ -168,19 +170,19 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    const DocumentTarget target{workspace.folder("canvas"), canvasName, outputPath, QString(),
-                                QString::fromUtf8("\" файл;")};
-    LaidOutSheets laidOut;
+    const sheets::DocumentTarget target{workspace.folder("canvas"), canvasName, outputPath,
+                                        QString(), QString::fromUtf8("\" файл;")};
+    sheets::LaidOutSheets laidOut;
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
         QByteArray block;
-        records::appendText(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
-        records::appendText(block, 10, 30, QString::fromUtf8("Плата ?КОД ПЛАТЫ ПЕЧАТНОЙ?"));
-        records::appendLine(block, 10, 21.5 + k, 200, 21.5 + k);
+        pcad::appendTextRecord(block, 10, 20 + k, QString::fromUtf8("Блок листа %1").arg(k));
+        pcad::appendTextRecord(block, 10, 30, QString::fromUtf8("Плата ?КОД ПЛАТЫ ПЕЧАТНОЙ?"));
+        pcad::appendLineRecord(block, 10, 21.5 + k, 200, 21.5 + k);
         laidOut.sheets.append(block);
         blocks.append(QByteArray(block).replace("\n", "\r\n"));
     }
-    const bool written = writeDocument(log, target, laidOut);
+    const bool written = sheets::writeDocument(log, target, laidOut);
 
     const QByteArray output = readBytes(outputPath);
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))
@@ -207,13 +209,13 @@ bool canvasCopy(const QByteArray& input) {
     }
     // The PDF side reads the sheets of such a document from its parts (or the file whole, when
     // it is not made as that expects): they are the sheets of the file, or both fail.
-    const DocumentParts parts{canvas, laidOut.sheets, QString::fromUtf8("АБВГ.758712.001")};
-    const QByteArray document = assembleDocument(parts).document;
+    const pcad::DocumentParts parts{canvas, laidOut.sheets, QString::fromUtf8("АБВГ.758712.001")};
+    const QByteArray document = pcad::assembleDocument(parts).document;
     pcad::SchematicReader sheetReader;
     pcad::Schematic fromParts, whole;
     QString partsError, wholeError;
-    const bool readFromParts = readDocument(sheetReader, parts, document, fromParts, partsError) !=
-                               DocumentReading::Failed;
+    const bool readFromParts = pcad::readDocument(sheetReader, parts, document, fromParts,
+                                                  partsError) != pcad::DocumentReading::Failed;
     return readFromParts == pcad::readSchematic(document, whole, wholeError) &&
            partsError == wholeError && sameSheets(fromParts, whole);
 }
@@ -223,13 +225,13 @@ bool previewReader(const QByteArray& input) {
     QString error;
     if (!pcad::readSchematic(input, schematic, error))
         return !error.isEmpty();
-    if (writeHtmlPreview(schematic, QStringLiteral("fuzz.sch")).isEmpty())
+    if (render::writeHtmlPreview(schematic, QStringLiteral("fuzz.sch")).isEmpty())
         return false;
     // The PDF renderer draws the same sheets: a PDF for any sheet, an error without one.
-    static const sheets::PdfContext pdfContext;
+    static const render::PdfContext pdfContext;
     QByteArray pdf;
     const bool printed =
-        sheets::writePdf(schematic, sheets::PdfInfo{QStringLiteral("fuzz"), QString()}, pdf, error);
+        render::writePdf(schematic, render::PdfInfo{QStringLiteral("fuzz"), QString()}, pdf, error);
     return schematic.sheets.empty() ? !printed && !error.isEmpty()
                                     : printed && pdf.startsWith("%PDF-");
 }

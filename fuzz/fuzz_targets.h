@@ -23,9 +23,10 @@ const std::vector<Target>& targets();
 /// The target of that name, or null.
 const Target* findTarget(const QString& name);
 
-/// Project-file lines through ProjectEntry::parse.
+/// Project-file lines through input::ProjectEntry::parse.
 bool projectLines(const QByteArray& input);
-/// Report lines through the Element constructor; the first byte picks the format.
+/// Report lines through the quoted-line reader; the first byte picks the separator ("pcad" or
+/// "ad").
 bool reportLines(const QByteArray& input);
 /// The canvas copy with sheet detection; the first byte gives the number of sheet blocks,
 /// the second picks the canvas name, the rest is the canvas.

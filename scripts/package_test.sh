@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build folder, checks that apt would install it
 # with its dependencies, unpacks it into a scratch root (dpkg-deb -x: the machine is left as it
-# is) and runs the unpacked program on a copy of the demo project from /, where no canvas
-# folder is at hand: its documents, lists and log must equal the reviewed ones of the
-# end-to-end test, with the canvases read from the package's share/bom2eskd/canvas.
+# is), checks that every page the installed README links is in it, and runs the unpacked
+# program on a copy of the demo project from /, where no canvas folder is at hand: its
+# documents, lists and log must equal the reviewed ones of the end-to-end test, with the
+# canvases read from the package's share/bom2eskd/canvas.
 # Usage: scripts/package_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,11 @@ for file in usr/bin/bom2eskd usr/bin/bom2eskd-preview usr/share/bom2eskd/canvas/
     [ -f "$installed/$file" ] || fail "missing in the package: /$file"
 done
 [ -d "$installed/usr/share/doc/bom2eskd/examples/demo/out" ] || fail "missing: the demo's out folder"
+# Every page and picture the installed README links is installed beside it.
+docs=$installed/usr/share/doc/bom2eskd
+for link in $(grep -o '](doc/[^)#]*' "$docs/README.md" | cut -c3- | sort -u); do
+    [ -f "$docs/$link" ] || fail "the README links /usr/share/doc/bom2eskd/$link, which is not in the package"
+done
 
 # The demo as a user would copy it from the package, run from / with an absolute path.
 demo=$scratch/demo

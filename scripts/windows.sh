@@ -106,7 +106,8 @@ say "built in $(( $(date +%s) - t0 )) s; compiler cache: $(ccache --print-stats 
     awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
                  $1 == "cache_miss" { misses = $2 } END { print hits + 0 " hits, " misses + 0 " misses" }')"
 
-# The folder a user unpacks: programs, the DLLs they load, the canvases, the README.
+# The folder a user unpacks: programs, the DLLs they load, the canvases, the README and the
+# pages of doc/ it links.
 version=$(sed -n 's/^project(bom2eskd VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=bom2eskd-$version-win64
 package=$build/package/$name
@@ -130,6 +131,9 @@ cp /usr/share/fonts/truetype/osifont/osifont.ttf /usr/share/fonts/truetype/dejav
     "$package/fonts/"
 printf '[Paths]\r\nPrefix = .\r\nLibraries = .\r\nPlugins = .\r\n' >"$package/qt.conf"
 cp "$root/README.md" "$package/"
+mkdir -p "$package/doc/images"
+cp "$root"/doc/*.md "$package/doc/"
+cp "$root"/doc/images/*.png "$package/doc/images/"
 (cd "$build/package" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
 say "package: $package and $build/package/$name.zip"
 

@@ -24,11 +24,13 @@
 #include "documents/purchased_list_generator.h"
 #include "documents/purchased_list_order.h"
 #include "documents/specification_generator.h"
-#include "model/bom_document.h"
-#include "model/project_entry.h"
+#include "input/project_file.h"
+#include "input/reports.h"
+#include "input/title_block_file.h"
+#include "model/block_expansion.h"
 #include "model/title_block.h"
+#include "render/sheet_pdf.h"
 #include "sheets/background_pdfs.h"
-#include "sheets/sheet_pdf.h"
 
 namespace bom2eskd {
 
@@ -110,7 +112,7 @@ class RunApplication {
   public:
     explicit RunApplication(bool drawing) {
         if (drawing) {
-            pdf_ = std::make_unique<sheets::PdfContext>();
+            pdf_ = std::make_unique<render::PdfContext>();
             return;
         }
         if (QCoreApplication::instance())
@@ -125,7 +127,7 @@ class RunApplication {
     int argc_ = 1;
     char program_[16] = "bom2eskd";
     char* argv_[2] = {program_, nullptr};
-    std::unique_ptr<sheets::PdfContext> pdf_;
+    std::unique_ptr<render::PdfContext> pdf_;
     std::unique_ptr<QCoreApplication> core_;
 };
 
@@ -271,8 +273,9 @@ const struct {
 
 /// How the documents of one block are written: the run's options and the block's title
 /// block.
-DocumentOptions documentOptions(const DocumentOptions& run, const TitleBlockValues& block) {
-    DocumentOptions options = run;
+sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
+                                        const TitleBlockValues& block) {
+    sheets::DocumentOptions options = run;
     options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
     for (const auto& entry : kCaptionFields) {
         options.fields.push_back(
@@ -283,25 +286,25 @@ DocumentOptions documentOptions(const DocumentOptions& run, const TitleBlockValu
 }
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions options,
+StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
                        StageClock& clock) {
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits;
     options.commits = &commits;
     // The PDFs are drawn on a second thread while the run goes on with the next documents.
-    std::unique_ptr<BackgroundPdfs> pdfs;
+    std::unique_ptr<sheets::BackgroundPdfs> pdfs;
     if (options.pdf) {
-        pdfs = std::make_unique<BackgroundPdfs>();
+        pdfs = std::make_unique<sheets::BackgroundPdfs>();
         options.backgroundPdfs = pdfs.get();
     }
     StagesResult result;
-    std::vector<ProjectEntry> entries;
-    if (!readProjectFile(log, paths.projectPath, paths.projectDir, entries))
+    std::vector<input::ProjectEntry> entries;
+    if (!input::readProjectFile(log, paths.projectPath, paths.projectDir, entries))
         return result;
     clock.stageDone("project");
     std::vector<BomDocument> documents;
-    if (!readBomDocuments(log, entries, documents))
+    if (!input::readReports(log, entries, documents))
         return result;
     clock.stageDone("reading");
     if (entries.empty()) {
@@ -316,9 +319,9 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
         QStringList blocks;
         for (const BomDocument& document : documents)
             blocks << document.decimalNumber;
-        TitleBlockFile titleFile;
-        complete = readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
-        applyTitleBlockFile(titleFile, titleBlocks);
+        input::TitleBlockFile titleFile;
+        complete = input::readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
+        input::applyTitleBlockFile(titleFile, titleBlocks);
     }
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
@@ -339,13 +342,13 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, DocumentOptions optio
                               : SpecificationGenerator::layOut(documents[k - blocks]);
         });
     };
-    std::future<LaidOutSheets> next = layOutAhead(0);
+    std::future<sheets::LaidOutSheets> next = layOutAhead(0);
     for (size_t k = 0; k < 2 * blocks; ++k) {
-        const LaidOutSheets laidOut = next.get();
+        const sheets::LaidOutSheets laidOut = next.get();
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
-        const DocumentOptions block = documentOptions(options, titleBlocks[i]);
+        const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
             PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
             complete = generator.run(laidOut) && complete;
@@ -425,7 +428,7 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    DocumentOptions documents;
+    sheets::DocumentOptions documents;
     documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
     const StagesResult stages = runStages(log, paths, documents, clock);

@@ -7,8 +7,8 @@ namespace {
 // "Соедиения" (a letter short) is the connectors' heading as the parts list and the
 // purchased-items sheet have always written it, kept on purpose: documents are compared
 // against earlier ones. The specification spells its words right.
-const Heading kConnectors = {"Соедиения контактные", 2, 0, 41};
-const Heading kNone = {nullptr, 0, 0, 0};
+const sheets::Heading kConnectors = {"Соедиения контактные", 2, 0, 41};
+const sheets::Heading kNone = {nullptr, 0, 0, 0};
 
 // One row per kind: letters; specification kind word, heading word, indent; parts-list heading;
 // purchased-sheet heading and kind word; order-list kind word.

@@ -18,9 +18,9 @@ struct DesignatorKind {
     const char* headingWord;
     int indent;
     /// Parts list: the heading of a group.
-    Heading partsListHeading;
+    sheets::Heading partsListHeading;
     /// Purchased-items sheet: the heading of a group, and the kind word of its first entry.
-    Heading purchasedHeading;
+    sheets::Heading purchasedHeading;
     const char* purchasedKindWord;
     /// Order list of the purchased items: the kind word of a line (else the letters).
     const char* orderKindWord;

@@ -9,7 +9,7 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<PartsListColumns>& L = kPartsListLayout;
+constexpr const sheets::DocumentLayout<PartsListColumns>& L = kPartsListLayout;
 
 /// Letters of elements that belong only in the specification and the purchased-items list.
 const char kSpecificationOnlyLetters[] = "COMPO";
@@ -20,7 +20,7 @@ class PartsListSheets {
     PartsListSheets(const std::vector<Element>& elements, const QString& designation)
         : elements_(elements), sheet_(L.rows, L.titleBlock, {designation}) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         while (next_ < elements_.size())
             buildSheet();
         return sheet_.take();
@@ -35,7 +35,7 @@ class PartsListSheets {
     void writeRow(QByteArray& row, const Element& element);
 
     const std::vector<Element>& elements_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     /// The next element to place.
     std::size_t next_ = 0;
 };
@@ -115,19 +115,19 @@ QString designationOf(const BomDocument& document) {
 
 PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
                                        const QString& canvasDir, const BomDocument& document,
-                                       const DocumentOptions& options)
+                                       const sheets::DocumentOptions& options)
     : log_(log),
       document_(document),
       designation_(designationOf(document)),
-      target_(documentTarget(L.form, out, canvasDir, designation_)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, designation_)),
       options_(options) {}
 
 bool PartsListGenerator::run() {
     return run(layOut(document_));
 }
 
-bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+bool PartsListGenerator::run(const sheets::LaidOutSheets& laidOut) {
+    const sheets::LogSection section(log_, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
         log_.warning(
@@ -138,18 +138,18 @@ bool PartsListGenerator::run(const LaidOutSheets& laidOut) {
     return write(laidOut);
 }
 
-LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
-    return document.elements.empty() ? LaidOutSheets()
+sheets::LaidOutSheets PartsListGenerator::layOut(const BomDocument& document) {
+    return document.elements.empty() ? sheets::LaidOutSheets()
                                      : layOut(document.elements, designationOf(document));
 }
 
-LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
-                                         const QString& designation) {
+sheets::LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& elements,
+                                                 const QString& designation) {
     return PartsListSheets(elements, designation).layOut();
 }
 
-bool PartsListGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool PartsListGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 }  // namespace bom2eskd

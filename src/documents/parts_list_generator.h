@@ -26,7 +26,7 @@ struct PartsListColumns {
 };
 
 /// The layout of the parts list (ПЭ3), A4 portrait.
-inline constexpr DocumentLayout<PartsListColumns> kPartsListLayout = {
+inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
     {"per_canvas.sch", "ПЭ3.sch",
      "###           Генерация перечня элементов                             ###", "\" файл"},
     // 24 rows on sheet 1 (down to y 78), 30 on later sheets (down to y 30); a new group needs
@@ -44,21 +44,22 @@ class PartsListGenerator {
     /// `canvasDir`.
     PartsListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                        const BomDocument& document,
-                       const DocumentOptions& options = DocumentOptions());
+                       const sheets::DocumentOptions& options = sheets::DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section. False
     /// when the document should have been written and was not written whole (a block without
     /// elements gets no parts list by design: true).
     bool run();
     /// The same with the sheets laid out beforehand by layOut(document) of this block.
-    bool run(const LaidOutSheets& laidOut);
+    bool run(const sheets::LaidOutSheets& laidOut);
 
     /// The sheets of the parts list of `elements` (not empty) for the block `designation`:
     /// pure, no log, no file.
-    static LaidOutSheets layOut(const std::vector<Element>& elements, const QString& designation);
+    static sheets::LaidOutSheets layOut(const std::vector<Element>& elements,
+                                        const QString& designation);
     /// The sheets of the parts list of a block (none for a block without elements): pure.
-    static LaidOutSheets layOut(const BomDocument& document);
+    static sheets::LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
-    bool write(const LaidOutSheets& laidOut);
+    bool write(const sheets::LaidOutSheets& laidOut);
 
   private:
     RunLog& log_;
@@ -66,8 +67,8 @@ class PartsListGenerator {
     BomDocument document_;
     /// The block's decimal number: that of the first element (of the entry when none).
     QString designation_;
-    DocumentTarget target_;
-    DocumentOptions options_;
+    sheets::DocumentTarget target_;
+    sheets::DocumentOptions options_;
 };
 
 }  // namespace bom2eskd

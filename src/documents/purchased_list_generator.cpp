@@ -10,7 +10,7 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<PurchasedListColumns>& L = kPurchasedListLayout;
+constexpr const sheets::DocumentLayout<PurchasedListColumns>& L = kPurchasedListLayout;
 
 /// The line above a total spans from 3 left to 9 right of the total and stands 5 above it.
 constexpr int kTotalLineLeft = 3;
@@ -25,7 +25,7 @@ class PurchasedListSheets {
           topDecimalNumber_(topDecimalNumber),
           sheet_(L.rows, L.titleBlock, {topDecimalNumber}) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         while (cursor_ < purchased_.size())
             buildSheet();
         return sheet_.take();
@@ -72,7 +72,7 @@ class PurchasedListSheets {
 
     const std::vector<Element>& purchased_;
     const QString& topDecimalNumber_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     /// Whether the next entry is written in the kind-word form.
     bool kindWordMode_ = true;
     /// The next element to be placed.
@@ -216,8 +216,8 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
         }
         sheet_.number(block_, L.columns.total, tail_.total);
         const int lineY = sheet_.y() + kTotalLineRise;
-        SheetCursor::line(block_, L.columns.total - kTotalLineLeft, lineY,
-                          L.columns.total + kTotalLineRight, lineY);
+        sheets::SheetCursor::line(block_, L.columns.total - kTotalLineLeft, lineY,
+                                  L.columns.total + kTotalLineRight, lineY);
         sheet_.down(tail_.rowsAfterTotal);
     }
     return true;
@@ -240,29 +240,29 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
                                                const QString& canvasDir,
                                                const std::vector<Element>& purchased,
                                                const QString& topDecimalNumber,
-                                               const DocumentOptions& options)
+                                               const sheets::DocumentOptions& options)
     : log_(log),
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       failingSuffix_(out.failingSuffix),
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
-      target_(documentTarget(L.form, out, canvasDir, topDecimalNumber)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
       options_(options) {}
 
 bool PurchasedListGenerator::writeSheet() {
-    const LogSection section(log_, L.form.logTitle);
+    const sheets::LogSection section(log_, L.form.logTitle);
     laidOut_ = layOut(purchased_, topDecimalNumber_);
     return write(laidOut_);
 }
 
-LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
-                                             const QString& topDecimalNumber) {
+sheets::LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
+                                                     const QString& topDecimalNumber) {
     return PurchasedListSheets(purchased, topDecimalNumber).layOut();
 }
 
-bool PurchasedListGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool PurchasedListGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 bool PurchasedListGenerator::writeTextList() {

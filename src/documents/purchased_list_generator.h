@@ -32,7 +32,7 @@ struct PurchasedListColumns {
 
 /// The layout of the purchased-items list (ВП), A3 landscape: 24 rows on sheet 1 (down to y
 /// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
-inline constexpr DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
+inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
     {"vp_canvas.sch", "ВП.sch",
      "###                   Генерация ведомости покупных                    ###", "\" файл;"},
     {259, 8, 24, 29, 6},
@@ -48,7 +48,7 @@ class PurchasedListGenerator {
     /// `purchased` must outlive the generator.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const std::vector<Element>& purchased, const QString& topDecimalNumber,
-                           const DocumentOptions& options = DocumentOptions());
+                           const sheets::DocumentOptions& options = sheets::DocumentOptions());
     /// Lays out and writes the sheet file, with its run-log section. Each writer returns
     /// false when its file was not written whole.
     bool writeSheet();
@@ -59,10 +59,10 @@ class PurchasedListGenerator {
 
     /// The sheets of the purchased-items list `purchased` of the project whose top block is
     /// `topDecimalNumber`: pure, no log, no file.
-    static LaidOutSheets layOut(const std::vector<Element>& purchased,
-                                const QString& topDecimalNumber);
+    static sheets::LaidOutSheets layOut(const std::vector<Element>& purchased,
+                                        const QString& topDecimalNumber);
     /// Writes the laid-out sheet file (see writeDocument()).
-    bool write(const LaidOutSheets& laidOut);
+    bool write(const sheets::LaidOutSheets& laidOut);
 
     /// The record block of every sheet laid out by writeSheet() (Windows-1251), in sheet order.
     const QByteArrayList& sheets() const { return laidOut_.sheets; }
@@ -78,9 +78,9 @@ class PurchasedListGenerator {
     QString failingSuffix_;
     QString textListPath_;
     QString orderListPath_;
-    DocumentTarget target_;
-    DocumentOptions options_;
-    LaidOutSheets laidOut_;
+    sheets::DocumentTarget target_;
+    sheets::DocumentOptions options_;
+    sheets::LaidOutSheets laidOut_;
 };
 
 }  // namespace bom2eskd

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/bom_document.h"
+#include "model/block_expansion.h"
 #include "model/element.h"
 
 namespace bom2eskd {

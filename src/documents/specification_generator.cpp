@@ -12,16 +12,16 @@ namespace bom2eskd {
 
 namespace {
 
-constexpr const DocumentLayout<SpecificationColumns>& L = kSpecificationLayout;
+constexpr const sheets::DocumentLayout<SpecificationColumns>& L = kSpecificationLayout;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
 /// The section titles, at the section-title column.
-constexpr Heading kDocumentation = {"Документация", 0, -2, 25};
-constexpr Heading kAssemblyUnits = {"Сборочные единицы", 0, -2, 33};
-constexpr Heading kOtherItems = {"Прочие изделия", 0, -2, 28};
+constexpr sheets::Heading kDocumentation = {"Документация", 0, -2, 25};
+constexpr sheets::Heading kAssemblyUnits = {"Сборочные единицы", 0, -2, 33};
+constexpr sheets::Heading kOtherItems = {"Прочие изделия", 0, -2, 28};
 
 /// One record of sheet 1: the rows to move down before it, its column and its text; or a
 /// section title (then `text` is empty).
@@ -29,7 +29,7 @@ struct FirstSheetRecord {
     int rowsDown;
     int x;
     const char* text;
-    const Heading* title;
+    const sheets::Heading* title;
 };
 
 const FirstSheetRecord kFirstSheet[] = {
@@ -97,7 +97,7 @@ class SpecificationSheets {
     SpecificationSheets(std::vector<Element>& elements, const QString& designation)
         : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
 
-    LaidOutSheets layOut() {
+    sheets::LaidOutSheets layOut() {
         writeFirstSheet();
         positionNumber_ = 2;  // position 1 is the board, listed on sheet 1 without a number
         currentGroup_ = 0;
@@ -152,7 +152,7 @@ class SpecificationSheets {
     }
 
     std::vector<SpecificationGroup> groups_;
-    SheetCursor sheet_;
+    sheets::SheetCursor sheet_;
     size_t currentGroup_ = 0;
     size_t currentRun_ = 0;
     int positionNumber_ = 2;
@@ -290,7 +290,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
     const Element& element = currentElement();
     const bool hasExplanation = !element.explanation.isEmpty();
 
-    SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
+    sheets::SheetCursor::numberAt(block, L.columns.position, firstRowY, positionNumber_);
     text(block, L.columns.name, y0, element.name);
     if (hasExplanation)
         text(block, L.columns.explanation, y0 - L.rows.rowPitch, element.explanation);
@@ -300,7 +300,7 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
              element.supplyDocument);
     }
     if (entryState_ != EntryState::ContinueGroup)
-        SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
+        sheets::SheetCursor::numberAt(block, L.columns.quantity, firstRowY, designatorCount(group));
 
     if (rowsLeft >= 0) {
         for (int k = 0;;) {
@@ -359,34 +359,34 @@ void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& el
 SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                const BomDocument& document,
-                                               const DocumentOptions& options)
+                                               const sheets::DocumentOptions& options)
     : log_(log),
       document_(document),
-      target_(documentTarget(L.form, out, canvasDir, document.decimalNumber)),
+      target_(sheets::documentTarget(L.form, out, canvasDir, document.decimalNumber)),
       options_(options) {}
 
 bool SpecificationGenerator::run() {
-    const LogSection section(log_, L.form.logTitle);
+    const sheets::LogSection section(log_, L.form.logTitle);
     layOutSheets();
     return write(laidOut_);
 }
 
-bool SpecificationGenerator::run(const LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
+    const sheets::LogSection section(log_, L.form.logTitle);
     return write(laidOut);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
+sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
     return layOut(document.elements, document.decimalNumber);
 }
 
-LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
-                                             const QString& designation) {
+sheets::LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
+                                                     const QString& designation) {
     return SpecificationSheets(elements, designation).layOut();
 }
 
-bool SpecificationGenerator::write(const LaidOutSheets& laidOut) {
-    return writeDocument(log_, target_, laidOut, options_);
+bool SpecificationGenerator::write(const sheets::LaidOutSheets& laidOut) {
+    return sheets::writeDocument(log_, target_, laidOut, options_);
 }
 
 void SpecificationGenerator::layOutSheets() {

@@ -39,7 +39,7 @@ struct SpecificationColumns {
 /// carries its own title block); from sheet 2 on the first row is one row below the top of
 /// the writing area, a sheet holds 28 rows (notes down to y 38) and a new entry begins no
 /// lower than two rows above the last.
-inline constexpr DocumentLayout<SpecificationColumns> kSpecificationLayout = {
+inline constexpr sheets::DocumentLayout<SpecificationColumns> kSpecificationLayout = {
     {"sp_canvas.sch", ".sch",
      "###                   Генерация спецификации                          ###", "\" файл;"},
     {262, 8, 28, 28, 2},
@@ -55,20 +55,20 @@ class SpecificationGenerator {
     /// `canvasDir`.
     SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const BomDocument& document,
-                           const DocumentOptions& options = DocumentOptions());
+                           const sheets::DocumentOptions& options = sheets::DocumentOptions());
     /// Lays out the sheets and writes the document, with its log section. False when the
     /// document was not written whole.
     bool run();
     /// The same with the sheets laid out beforehand by layOut(document) of this block.
-    bool run(const LaidOutSheets& laidOut);
+    bool run(const sheets::LaidOutSheets& laidOut);
 
     /// The sheets of the specification of `elements` for the block `designation`: pure, no
     /// log, no file.
-    static LaidOutSheets layOut(std::vector<Element> elements, const QString& designation);
+    static sheets::LaidOutSheets layOut(std::vector<Element> elements, const QString& designation);
     /// The sheets of the specification of a block: pure.
-    static LaidOutSheets layOut(const BomDocument& document);
+    static sheets::LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
-    bool write(const LaidOutSheets& laidOut);
+    bool write(const sheets::LaidOutSheets& laidOut);
 
     /// Lays out the sheets of the document (once) and keeps them for sheets().
     void layOutSheets();
@@ -81,9 +81,9 @@ class SpecificationGenerator {
     RunLog& log_;
     /// The block's elements and decimal number (a copy).
     BomDocument document_;
-    DocumentTarget target_;
-    DocumentOptions options_;
-    LaidOutSheets laidOut_;
+    sheets::DocumentTarget target_;
+    sheets::DocumentOptions options_;
+    sheets::LaidOutSheets laidOut_;
     bool laidOutDone_ = false;
 };
 

@@ -2,15 +2,16 @@
 
 #include <QString>
 
-#include "model/bom_format.h"
-
 namespace bom2eskd {
-
-class RunLog;
-class TextPool;
 
 /// Whether an element takes part in the documents.
 enum class ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
+
+/// Whether an element with these designator letters takes part in the documents: letters
+/// holding a reserved combination (test points "KT", fiducial marks "REF", "REF_P", "REF_G",
+/// unused parts "UNUZED") and no letters at all (soldered contacts, numbered only) keep it
+/// out. The one rule, applied by every reader to every element it reads whole.
+ElementStatus statusOfLetters(const QString& refLetters);
 
 /// One component, as one line of a bill-of-materials report describes it.
 class Element {
@@ -34,15 +35,6 @@ class Element {
 
     /// An element with empty texts and zero numbers.
     Element() = default;
-    /// Reads one report line (decoded, possibly ending in LF) of the given format; logs
-    /// malformed lines to `log` and sets `status`.
-    Element(const QString& line, const QString& blockDecimalNumber, BomFormat format, RunLog& log);
-    /// Reads one report line given as its Windows-1251 bytes, exactly as the constructor reads
-    /// the line decoded by windows1251(); a well-formed line is decoded field by field without
-    /// decoding the whole line first. With a pool, its texts are the pool's shared copies.
-    static Element fromReportBytes(const char* bytes, int size, const QString& blockDecimalNumber,
-                                   BomFormat format, RunLog& log, TextPool* pool = nullptr);
-
     /// Natural order: by refLetters.
     bool operator<(const Element& other) const { return refLetters < other.refLetters; }
 

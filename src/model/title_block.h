@@ -10,8 +10,6 @@
 
 namespace bom2eskd {
 
-class RunLog;
-
 /// The captions of the title block that a title-block file's keys name, in the order the
 /// run log lists them: "Разраб.", "Пров.", "Т. контр.", "Н. контр.", "Утв.", "Организация",
 /// "Лит.", "Дата", "Наименование", "Перв. примен.", "Справ. №" and "Плата" (the printed
@@ -33,25 +31,5 @@ struct TitleBlockValues {
 /// in the first block (in project order) whose report has one; "Перв. примен.", that
 /// block's decimal number. The top-level block gets neither.
 std::vector<TitleBlockValues> titleBlocksFromProject(const std::vector<BomDocument>& documents);
-
-/// What a title-block file gives: the values of its section "[*]" and those of each block's
-/// section, by decimal number.
-struct TitleBlockFile {
-    std::map<QString, QString> everyBlock;
-    std::map<QString, std::map<QString, QString>> byBlock;
-};
-
-/// Reads a title-block file: INI-style text (sections "[*]" and "[DECIMAL NUMBER]", lines
-/// "CAPTION = VALUE", ";" comments), Windows-1251, UTF-8 when it starts with a byte-order
-/// mark. Logs its section: the file opened, each value taken, and a warning with file and
-/// line for each line it cannot use (unknown caption, unknown block, malformed line).
-/// `blocks` are the project's decimal numbers. False, with an error line, when the file
-/// cannot be read; `file` is then empty.
-bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blocks,
-                        TitleBlockFile& file);
-
-/// The values of the file applied to the project's: "[*]" fills what the project leaves
-/// empty, a block's own section overrides both.
-void applyTitleBlockFile(const TitleBlockFile& file, std::vector<TitleBlockValues>& blocks);
 
 }  // namespace bom2eskd

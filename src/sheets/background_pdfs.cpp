@@ -5,6 +5,8 @@
 
 namespace bom2eskd {
 
+namespace sheets {
+
 namespace {
 
 /// So many PDFs wait at most to be drawn: the documents they are drawn from stay in memory.
@@ -12,15 +14,16 @@ constexpr size_t kMostQueued = 3;
 
 }  // namespace
 
-bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
-                     const QByteArray& document, const sheets::PdfInfo& info,
-                     sheets::PdfFonts* fonts, QByteArray& pdf) {
+bool drawDocumentPdf(pcad::SchematicReader& reader, const pcad::DocumentParts& parts,
+                     const QByteArray& document, const render::PdfInfo& info,
+                     render::PdfFonts* fonts, QByteArray& pdf) {
     pcad::Schematic schematic;
     QString error;
-    if (readDocument(reader, parts, document, schematic, error) == DocumentReading::Failed)
+    if (pcad::readDocument(reader, parts, document, schematic, error) ==
+        pcad::DocumentReading::Failed)
         return false;
-    return fonts ? sheets::writePdf(schematic, info, *fonts, pdf, error)
-                 : sheets::writePdf(schematic, info, pdf, error);
+    return fonts ? render::writePdf(schematic, info, *fonts, pdf, error)
+                 : render::writePdf(schematic, info, pdf, error);
 }
 
 bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QString& path) {
@@ -39,9 +42,9 @@ bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QString
 /// and sets what follows `done` under the mutex; until `done`, the run's thread leaves `output`
 /// alone, and the rest belongs to it.
 struct BackgroundPdfs::Job {
-    DocumentParts parts;
+    pcad::DocumentParts parts;
     QByteArray document;
-    sheets::PdfInfo info;
+    render::PdfInfo info;
     bool done = false;
     bool drawn = false;
     QString path;
@@ -65,7 +68,7 @@ BackgroundPdfs::~BackgroundPdfs() {
 void BackgroundPdfs::draw() {
     // Reading the fonts takes as long as drawing several PDFs: it is done here, not on the
     // run's thread (Qt 5.15 reads fonts on any thread).
-    auto fonts = std::make_unique<sheets::PdfFonts>();
+    auto fonts = std::make_unique<render::PdfFonts>();
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         fonts_ = std::move(fonts);
@@ -102,7 +105,7 @@ void BackgroundPdfs::drawJob(Job& job, Drawing& drawing) {
         job.output->write(drawing.pdf);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        job.parts = DocumentParts();
+        job.parts = pcad::DocumentParts();
         job.document = QByteArray();
         job.drawn = drawn;
         job.done = true;
@@ -110,8 +113,8 @@ void BackgroundPdfs::drawJob(Job& job, Drawing& drawing) {
     changed_.notify_all();
 }
 
-void BackgroundPdfs::add(RunLog& log, const DocumentParts& parts, const QByteArray& document,
-                         const sheets::PdfInfo& info, const QString& path,
+void BackgroundPdfs::add(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
+                         const render::PdfInfo& info, const QString& path,
                          std::unique_ptr<files::AtomicFile> output) {
     auto job = std::make_shared<Job>();
     job->parts = parts;
@@ -169,5 +172,7 @@ bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
     });
     return true;
 }
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

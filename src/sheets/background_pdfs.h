@@ -11,18 +11,20 @@
 
 #include "base/files.h"
 #include "base/run_log.h"
-#include "sheets/document_schematic.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_pdf.h"
+#include "pcad/document_parts.h"
+#include "pcad/schematic_reader.h"
+#include "render/sheet_pdf.h"
 
 namespace bom2eskd {
+
+namespace sheets {
 
 /// Draws the PDF of a document, the bytes `document` made of `parts`, read by `reader` (see
 /// readDocument()), with the run's lettering when `fonts` is given; false when the bytes are no
 /// sheet file to draw.
-bool drawDocumentPdf(pcad::SchematicReader& reader, const DocumentParts& parts,
-                     const QByteArray& document, const sheets::PdfInfo& info,
-                     sheets::PdfFonts* fonts, QByteArray& pdf);
+bool drawDocumentPdf(pcad::SchematicReader& reader, const pcad::DocumentParts& parts,
+                     const QByteArray& document, const render::PdfInfo& info,
+                     render::PdfFonts* fonts, QByteArray& pdf);
 
 /// Commits the open file `output` of a PDF, written into it when it was `drawn` (cancels it
 /// when it was not), then logs how that went: "Не могу записать" when it failed, and
@@ -47,8 +49,8 @@ class BackgroundPdfs {
     /// Queues the PDF of a document whose file `output` is open (its "Создаём" line logged):
     /// the rest of its lines go into a place kept in `log` now. Waits while several PDFs are
     /// queued already, so that the documents waiting to be drawn stay few.
-    void add(RunLog& log, const DocumentParts& parts, const QByteArray& document,
-             const sheets::PdfInfo& info, const QString& path,
+    void add(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
+             const render::PdfInfo& info, const QString& path,
              std::unique_ptr<files::AtomicFile> output);
     /// Writes the PDFs drawn so far, in the order queued, without waiting for the others.
     void collect(RunLog& log);
@@ -76,7 +78,7 @@ class BackgroundPdfs {
     bool writeFirst(RunLog& log, bool wait);
 
     /// The lettering, once the drawing thread has read it.
-    std::unique_ptr<sheets::PdfFonts> fonts_;
+    std::unique_ptr<render::PdfFonts> fonts_;
     /// The drawing thread's, and the run thread's for the PDFs it draws itself while it would
     /// wait.
     Drawing drawing_;
@@ -91,5 +93,7 @@ class BackgroundPdfs {
     bool allWritten_ = true;
     std::thread thread_;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -2,6 +2,8 @@
 
 namespace bom2eskd {
 
+namespace sheets {
+
 /// The rows of a document's sheets, in millimetres of the drawing form (origin bottom left,
 /// y upwards; rows go down the sheet).
 struct SheetRows {
@@ -71,5 +73,7 @@ struct DocumentLayout {
     TitleBlockPlaces titleBlock;
     Columns columns;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -9,12 +9,15 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/run_log.h"
+#include "pcad/canvas_template.h"
+#include "pcad/document_parts.h"
+#include "render/sheet_pdf.h"
 #include "sheets/background_pdfs.h"
-#include "sheets/canvas_template.h"
-#include "sheets/document_schematic.h"
-#include "sheets/sheet_pdf.h"
+#include "sheets/field_fit.h"
 
 namespace bom2eskd {
+
+namespace sheets {
 
 namespace {
 
@@ -22,7 +25,7 @@ namespace {
 /// the document's bytes, replacing an earlier one atomically; with background PDFs in the
 /// options it is drawn and written later, its lines logged in their place all the same. False
 /// when it was not written (or cannot be when drawn in the background).
-bool writePdf(RunLog& log, const DocumentParts& parts, const QByteArray& document,
+bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
               const QString& documentPath, const QString& failingSuffix,
               const DocumentOptions& options) {
     const QFileInfo info(documentPath);
@@ -36,8 +39,8 @@ bool writePdf(RunLog& log, const DocumentParts& parts, const QByteArray& documen
         return false;
     }
     log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
-    sheets::PdfInfo pdfInfo;
-    pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+    render::PdfInfo pdfInfo;
+    pdfInfo.title = render::documentTitle(info.completeBaseName());
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
     if (options.backgroundPdfs) {
         options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
@@ -88,18 +91,18 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     // The document's copy of the canvas: the title block's fields set, sheets after the
     // document's last left out, the board's designation in place of its placeholders. Values
     // too wide for their cells are named in the log; they are written whole.
-    QByteArray titled = canvasfields::setFieldValues(canvas, options.fields);
-    titled = canvasfields::fillFieldStandIns(titled, options.fields);
-    titled = canvasfields::dropSurplusSheets(titled, sheets.size());
-    for (const canvasfields::TooWide& wide : canvasfields::fieldsTooWide(titled)) {
+    QByteArray titled = pcad::setFieldValues(canvas, options.fields);
+    titled = pcad::fillFieldStandIns(titled, options.fields);
+    titled = pcad::dropSurplusSheets(titled, sheets.size());
+    for (const TooWide& wide : fieldsTooWide(titled)) {
         log.warning(QString::fromUtf8("Текст \"%1\" графы \"%2\" документа \"%3\" шире своей "
                                       "клетки (%4 мм при %5 мм); записан целиком;")
                         .arg(wide.text, wide.field, target.outputPath)
                         .arg(wide.width, 0, 'f', 1)
                         .arg(wide.available, 0, 'f', 1));
     }
-    const DocumentParts parts{titled, sheets, options.board};
-    const ExpandedCanvas expanded = assembleDocument(parts);
+    const pcad::DocumentParts parts{titled, sheets, options.board};
+    const pcad::ExpandedCanvas expanded = pcad::assembleDocument(parts);
     const QByteArray& document = expanded.document;
     const int placed = expanded.placed;
     output.write(document);
@@ -138,5 +141,7 @@ LogSection::LogSection(RunLog& log, const char* titleLine) : log_(log) {
 LogSection::~LogSection() {
     log_.end();
 }
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "base/files.h"
-#include "sheets/canvas_fields.h"
+#include "pcad/canvas_fields.h"
 #include "sheets/document_layout.h"
 #include "sheets/sheet_cursor.h"
 
 namespace bom2eskd {
 
-class BackgroundPdfs;
 class RunLog;
-namespace sheets {
+namespace render {
 class PdfFonts;
 }
+
+namespace sheets {
+
+class BackgroundPdfs;
 
 /// How a run writes its sheet documents.
 struct DocumentOptions {
@@ -24,7 +27,7 @@ struct DocumentOptions {
     bool pdf = false;
     /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
     /// own when it is not given.
-    std::shared_ptr<sheets::PdfFonts> pdfFonts;
+    std::shared_ptr<render::PdfFonts> pdfFonts;
     /// Where the PDFs are drawn while the run goes on (none: each is drawn and written right
     /// after its document); its finish() tells whether they were all written.
     BackgroundPdfs* backgroundPdfs = nullptr;
@@ -32,7 +35,7 @@ struct DocumentOptions {
     /// (none: each document is put in place as soon as it is written).
     files::CommitBatch* commits = nullptr;
     /// The document's title block: the values of the canvas's fields (see canvas_fields.h).
-    std::vector<canvasfields::FieldValue> fields;
+    std::vector<pcad::FieldValue> fields;
     /// The printed circuit board's designation, for the placeholders "?КОД ПЛАТЫ ПЕЧАТНОЙ?";
     /// empty: they stay.
     QString board;
@@ -75,5 +78,7 @@ class LogSection {
   private:
     RunLog& log_;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -2,9 +2,11 @@
 
 #include <utility>
 
-#include "sheets/pcad_records.h"
+#include "pcad/records.h"
 
 namespace bom2eskd {
+
+namespace sheets {
 
 namespace {
 
@@ -18,23 +20,23 @@ SheetCursor::SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlo
     : rows_(rows), titleBlock_(titleBlock), texts_(texts), y_(rows.firstRowY) {}
 
 void SheetCursor::textAt(QByteArray& block, int x, int y, const QString& text, bool large) {
-    if (records::appendText(block, x, y, text, large))
-        laidOut_.warnings.append(records::quoteWarning(text));
+    if (pcad::appendTextRecord(block, x, y, text, large))
+        laidOut_.warnings.append(pcad::quoteWarning(text));
 }
 
 void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
-    records::appendNumberText(block, x, y, number);
+    pcad::appendNumberRecord(block, x, y, number);
 }
 
 void SheetCursor::heading(QByteArray& block, int x, const Heading& heading) {
     text(block, x + heading.indent, QString::fromUtf8(heading.text));
     const double underlineY = y_ - kUnderlineDrop;
-    records::appendLine(block, x + heading.underlineFrom, underlineY, x + heading.underlineTo,
-                        underlineY);
+    pcad::appendLineRecord(block, x + heading.underlineFrom, underlineY, x + heading.underlineTo,
+                           underlineY);
 }
 
 void SheetCursor::line(QByteArray& block, int x1, double y1, int x2, double y2) {
-    records::appendLine(block, x1, y1, x2, y2);
+    pcad::appendLineRecord(block, x1, y1, x2, y2);
 }
 
 void SheetCursor::stampTitleBlock(QByteArray& block) {
@@ -54,5 +56,7 @@ void SheetCursor::addSheet(const QByteArray& block) {
     ++sheetNumber_;
     y_ = rows_.firstRowY;
 }
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -11,6 +11,8 @@
 
 namespace bom2eskd {
 
+namespace sheets {
+
 /// A document laid out: the record block of every sheet, sheet 1 first (in Windows-1251, as
 /// the document takes it), and the run-log warnings its texts call for, in the order they
 /// arose.
@@ -86,5 +88,7 @@ class SheetCursor {
     int y_;
     LaidOutSheets laidOut_;
 };
+
+}  // namespace sheets
 
 }  // namespace bom2eskd

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "model/bom_document.h"
-#include "model/project_entry.h"
+#include "input/project_file.h"
+#include "input/reports.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -94,12 +94,12 @@ const char kProjectText[] = "# Блок управления\n\"./r.bom\" \"АБ
 
 TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
     writeProject(QByteArray("\xEF\xBB\xBF") + kProjectText, kReportText);
-    std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(
-        readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    ASSERT_TRUE(input::readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(),
+                                       entries));
     ASSERT_EQ(entries.size(), 1u);
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 2u);
     // Read as Windows-1251: the UTF-8 bytes of "Р1" give other letters.
     EXPECT_EQ(documents[0].elements[1].name, fromCp1251(QByteArray("Р1-12-0,125-10 кОм±5%-М")));
@@ -116,11 +116,11 @@ TEST_F(Utf8Warning, FollowsTheOpeningLineOfEachUtf8FileAndTheFileIsStillRead) {
 
 TEST_F(Utf8Warning, NoWarningForWindows1251Files) {
     writeProject(cp1251(u(kProjectText)), cp1251(u(kReportText)));
-    std::vector<ProjectEntry> entries;
-    ASSERT_TRUE(
-        readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(), entries));
+    std::vector<input::ProjectEntry> entries;
+    ASSERT_TRUE(input::readProjectFile(log_, path("p.do"), QFileInfo(path("p.do")).absolutePath(),
+                                       entries));
     std::vector<BomDocument> documents;
-    ASSERT_TRUE(readBomDocuments(log_, entries, documents));
+    ASSERT_TRUE(input::readReports(log_, entries, documents));
     ASSERT_EQ(documents[0].elements.size(), 2u);
     EXPECT_EQ(documents[0].elements[1].name, u("Р1-12-0,125-10 кОм±5%-М"));
     EXPECT_TRUE(log_.lines().filter(QStringLiteral("WARNING")).isEmpty());

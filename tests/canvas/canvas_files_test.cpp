@@ -1,7 +1,7 @@
 // The committed canvases: generated from the form descriptions, and P-CAD ASCII files that
 // documents can be made from (one marker line per sheet, a last sheet that copies whole).
 
-#include "sheets/pcad_reader.h"
+#include "pcad/schematic_reader.h"
 #include "test_support.h"
 #include "tool_runs.h"
 

@@ -6,8 +6,8 @@
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
 #include "documents/specification_generator.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_layout.h"
+#include "pcad/schematic_reader.h"
+#include "render/sheet_geometry.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
@@ -96,13 +96,14 @@ struct FormPlaces {
 
 /// The group headings of a document (as `headingOf` picks them from the designator table)
 /// and their underlines, in the column that starts at `x`.
-std::vector<Column> headings(Heading DesignatorKind::*headingOf, int x, double left, double right) {
+std::vector<Column> headings(sheets::Heading DesignatorKind::*headingOf, int x, double left,
+                             double right) {
     std::vector<Column> columns;
     for (const char* letters : {"C", "D", "L", "R", "VD", "VT", "X", "COMPO", "DD"}) {
         const DesignatorKind* kind = designatorKind(QLatin1String(letters));
         if (!kind || !(kind->*headingOf).text)
             continue;
-        const Heading& heading = kind->*headingOf;
+        const sheets::Heading& heading = kind->*headingOf;
         const std::string what = std::string("heading of ") + letters;
         columns.push_back(
             {what, double(x + heading.indent), double(x + heading.indent), 0, left, right});
@@ -113,7 +114,7 @@ std::vector<Column> headings(Heading DesignatorKind::*headingOf, int x, double l
 }
 
 template <class Columns>
-void takeTitleBlock(FormPlaces& form, const DocumentLayout<Columns>& layout) {
+void takeTitleBlock(FormPlaces& form, const sheets::DocumentLayout<Columns>& layout) {
     form.canvas = layout.form.canvasName;
     form.firstRow = layout.rows.firstRowY;
     form.footerOnFirstSheet = layout.titleBlock.onFirstSheet;
@@ -298,10 +299,10 @@ TEST(CanvasGeometry, EveryFixedTextAndFieldLiesInItsCell) {
                              << name.toStdString() << " sheet " << sheet.number << ": \""
                              << (text.field.isEmpty() ? text.text : text.field).toStdString()
                              << "\" at " << text.x << " " << text.y);
-                const sheets::TextPlacement placement = sheets::placeText(text);
-                const double width = sheets::textWidth(shown, placement.emSize);
-                const double before = placement.align == sheets::TextAlign::Start    ? 0
-                                      : placement.align == sheets::TextAlign::Middle ? width / 2
+                const render::TextPlacement placement = render::placeText(text);
+                const double width = render::textWidth(shown, placement.emSize);
+                const double before = placement.align == render::TextAlign::Start    ? 0
+                                      : placement.align == render::TextAlign::Middle ? width / 2
                                                                                      : width;
                 // Along the text: [-before, width - before]; across it, the letters from
                 // the baseline up: [-baselineDown, height - baselineDown].

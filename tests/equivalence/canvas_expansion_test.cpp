@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sheets/canvas_template.h"
+#include "pcad/canvas_template.h"
 #include "straightforward.h"
 #include "test_support.h"
 
@@ -67,7 +67,7 @@ TEST(CanvasExpansion, CopiesOfTheLastSheetFormAsTheLineByLineExpansionMakesThem)
                 int expectedPlaced = 0;
                 const QByteArray expected =
                     straightforward::expandCanvas(canvas, sheets, &expectedPlaced);
-                const ExpandedCanvas expanded = expandCanvas(canvas, sheets);
+                const pcad::ExpandedCanvas expanded = pcad::expandCanvas(canvas, sheets);
                 EXPECT_EQ(expanded.document, expected) << c.name << ", " << count << " sheets";
                 EXPECT_EQ(expanded.placed, expectedPlaced) << c.name << ", " << count << " sheets";
                 sheets << "(text (pt 1 " + QByteArray::number(count) +

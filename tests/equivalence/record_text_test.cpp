@@ -10,7 +10,7 @@
 #include <climits>
 
 #include "base/cp1251_codec.h"
-#include "sheets/pcad_records.h"
+#include "pcad/records.h"
 #include "straightforward.h"
 
 using namespace bom2eskd;
@@ -28,14 +28,14 @@ TEST(RecordText, TextAndLineRecordsMatchWholeTextBuilding) {
             const char* const tails[] = {"", "日本", "\xF0\x9F\x98\x80", "€"};
             const QString text = QString::fromUtf8("Резистор \"±\" \\ ") + QString::number(x) +
                                  QString::fromUtf8(tails[(x ^ y) & 3]);
-            records::appendText(block, x, y, text, (x ^ y) & 1);
+            pcad::appendTextRecord(block, x, y, text, (x ^ y) & 1);
             expected += straightforward::textRecord(x, y, text, (x ^ y) & 1);
             const qint64 number = qint64(x) * y;
-            records::appendNumberText(block, x, y, number);
+            pcad::appendNumberRecord(block, x, y, number);
             expected += straightforward::textRecord(x, y, QString::number(number), false);
         }
         for (const double y : reals) {
-            records::appendLine(block, x, y, ~x, -y);
+            pcad::appendLineRecord(block, x, y, ~x, -y);
             expected += straightforward::lineRecord(x, y, ~x, -y);
         }
     }

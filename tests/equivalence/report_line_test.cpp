@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1251_codec.h"
+#include "input/quoted_lines.h"
 #include "model/element.h"
 #include "model/text_pool.h"
 #include "random_elements.h"
@@ -18,16 +19,17 @@ using namespace bom2eskd;
 
 namespace {
 
-/// Reads the line both ways in each format and compares the elements, their texts and the logs.
+/// Reads the line both ways with each separator and compares the elements, their texts and the
+/// logs.
 void expectSameReading(const QString& line) {
-    for (const BomFormat format : {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported}) {
-        SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", line \"" +
+    for (const QChar separator : {QLatin1Char('@'), QLatin1Char('\t')}) {
+        SCOPED_TRACE("separator " + std::to_string(separator.unicode()) + ", line \"" +
                      line.toStdString() + "\"");
         LogCapture fastLog;
         LogCapture plainLog;
         const QString block = QString::fromUtf8("АБВГ.468000.001");
-        const Element fast(line, block, format, fastLog);
-        const Element plain = straightforward::readElement(line, block, format, plainLog);
+        const Element fast = input::readQuotedLine(line, separator, block, fastLog);
+        const Element plain = straightforward::readElement(line, block, separator, plainLog);
         ASSERT_EQ(describe(fast), describe(plain));
         ASSERT_EQ(fastLog.text(), plainLog.text());
         ASSERT_EQ(fast.toLogText(), straightforward::logText(plain));
@@ -45,23 +47,24 @@ QString nullTexts(const Element& e) {
 }
 
 /// Reads the bytes straight (with and without a pool of shared texts) and decoded first by the
-/// system codec, in each format, and compares the elements and the logs.
+/// system codec, with each separator, and compares the elements and the logs.
 void expectSameBytesReading(const QByteArray& bytes, TextPool& pool) {
     QTextCodec* system = QTextCodec::codecForName("Windows-1251");
     ASSERT_NE(system, nullptr);
-    for (const BomFormat format : {BomFormat::Pcad, BomFormat::Ad, BomFormat::Unsupported}) {
-        SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", bytes \"" +
+    for (const QChar separator : {QLatin1Char('@'), QLatin1Char('\t')}) {
+        SCOPED_TRACE("separator " + std::to_string(separator.unicode()) + ", bytes \"" +
                      bytes.toHex().toStdString() + "\"");
         const QString block = QString::fromUtf8("АБВГ.468000.001");
         LogCapture plainLog;
         const Element plain =
-            straightforward::readElement(system->toUnicode(bytes), block, format, plainLog);
+            straightforward::readElement(system->toUnicode(bytes), block, separator, plainLog);
         LogCapture decodedLog;
-        const Element decoded(windows1251()->toUnicode(bytes), block, format, decodedLog);
+        const Element decoded =
+            input::readQuotedLine(windows1251()->toUnicode(bytes), separator, block, decodedLog);
         for (TextPool* texts : {static_cast<TextPool*>(nullptr), &pool}) {
             LogCapture fastLog;
-            const Element fast = Element::fromReportBytes(bytes.constData(), bytes.size(), block,
-                                                          format, fastLog, texts);
+            const Element fast = input::readQuotedLine(bytes.constData(), bytes.size(), separator,
+                                                       block, fastLog, texts);
             ASSERT_EQ(describe(fast), describe(plain));
             ASSERT_EQ(fastLog.text(), plainLog.text());
             ASSERT_EQ(nullTexts(fast), nullTexts(decoded));

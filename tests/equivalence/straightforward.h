@@ -40,22 +40,12 @@ inline QByteArray textMode(const QByteArray& raw) {
 
 /// Reads one report line into an element as the report reader does, by whole-text operations:
 /// the quotes and line end removed from a copy, the fields cut out of it one after another.
-inline Element readElement(const QString& line, const QString& blockDecimalNumber, BomFormat format,
+inline Element readElement(const QString& line, const QString& blockDecimalNumber, QChar separator,
                            RunLog& log) {
     const auto logBadLine = [&](const char* message) {
         log.error(QString::fromUtf8(message) + line.trimmed() + QLatin1Char('}'));
     };
     Element e;
-    QChar separator;
-    if (format == BomFormat::Pcad) {
-        separator = QLatin1Char('@');
-    } else if (format == BomFormat::Ad) {
-        separator = QLatin1Char('\t');
-    } else {
-        logBadLine("Данный тип записи не поддерживается : {");
-        e.status = ElementStatus::Excluded;
-        return e;
-    }
     e.decimalNumber = blockDecimalNumber;
     if (!line.contains(QLatin1Char('"'))) {
         logBadLine("Неверный формат строки : {");

@@ -6,7 +6,7 @@
 
 #include "base/run_log.h"
 #include "element_builder.h"
-#include "model/bom_document.h"
+#include "model/block_expansion.h"
 #include "test_support.h"
 
 using namespace bom2eskd;

@@ -1,6 +1,6 @@
 #include "canvas_writer.h"
 
-#include "sheets/pcad_string.h"
+#include "pcad/strings.h"
 
 #include <QTextCodec>
 
@@ -43,7 +43,7 @@ class Lines {
 
 /// A string of the forms, as the documents write theirs.
 QString str(const QString& text) {
-    return pcadstring::quoted(text);
+    return pcad::quotedString(text);
 }
 
 /// The TrueType font of a style: its face at the stroke font's height and stroke width, for

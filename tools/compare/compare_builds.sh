@@ -5,7 +5,9 @@
 # Exit status 0 when every run is identical, 1 on any difference, 2 on a usage or build error.
 #
 #   tools/compare/compare_builds.sh [--rev REV] [--count N] [--seed S] [--jobs J]
-#                                   [--base-bin PATH] [--work-bin PATH] [--dir DIR]
+#                                   [--base-bin PATH] [--work-bin PATH] [--dir DIR] [--pdf]
+#
+# --pdf runs every case with --pdf (without it, a few small cases have it).
 #
 # Build folders and cases go to DIR (default build-compare/ in the working tree): base-src/
 # (the revision's files, from git archive), base-build/, work-build/ and cases/. The builds
@@ -20,6 +22,7 @@ jobs=2
 base_bin=""
 work_bin=""
 dir="$root/build-compare"
+pdf=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --rev) rev=$2; shift 2 ;;
@@ -29,7 +32,8 @@ while [ $# -gt 0 ]; do
     --base-bin) base_bin=$2; shift 2 ;;
     --work-bin) work_bin=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --pdf) pdf=--pdf; shift ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "compare_builds.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -69,4 +73,5 @@ fi
 
 python3 "$root/tools/compare/gen_projects.py" "$dir/cases" --count "$count" --seed "$seed" \
   --canvas "$root/canvas" --demo "$root/examples/demo/project"
-python3 "$root/tools/compare/compare_runs.py" "$base_bin" "$work_bin" "$dir/cases" --jobs "$jobs"
+python3 "$root/tools/compare/compare_runs.py" "$base_bin" "$work_bin" "$dir/cases" --jobs "$jobs" \
+  $pdf

@@ -83,9 +83,11 @@ def first_difference(a, b):
     return min(len(a), len(b))
 
 
-def compare_case(base, work, case, work_wine=False):
+def compare_case(base, work, case, pdf, work_wine=False):
     with open(os.path.join(case, "case.json"), encoding="utf-8") as f:
         case_info = json.load(f)
+    if pdf and "--pdf" not in case_info["args"]:
+        case_info["args"].insert(0, "--pdf")
     out_existed = os.path.isdir(os.path.join(case, "out"))
     before = run_once(base, case, case_info, out_existed, False, work_wine)
     after = run_once(work, case, case_info, out_existed, work_wine, work_wine)
@@ -114,6 +116,8 @@ def main():
     parser.add_argument("work", help="the program built from the working tree")
     parser.add_argument("cases", help="the folder gen_projects.py wrote")
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--pdf", action="store_true",
+                        help="run every case with --pdf (the cases give it to a few)")
     parser.add_argument("--work-wine", action="store_true",
                         help="the work program is a Windows program: run it under Wine")
     options = parser.parse_args()
@@ -123,7 +127,7 @@ def main():
                    if os.path.isfile(os.path.join(options.cases, name, "case.json")))
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         results = list(pool.map(lambda case: compare_case(options.base, options.work, case,
-                                                          options.work_wine),
+                                                          options.pdf, options.work_wine),
                                 cases))
     differing = [r for r in results if r["differences"]]
     for result in differing:

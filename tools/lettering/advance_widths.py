@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes src/sheets/lettering_widths.cpp: the advance widths of the drawing font (osifont)
+"""Writes src/render/lettering_widths.cpp: the advance widths of the drawing font (osifont)
 for every character of Windows-1251, in osifont's font units (2048 to the em), so that the
 program can measure a text as the renderers draw it without Qt Gui. The characters osifont
 draws as a placeholder block (see sheets::Lettering) take the fallback font's (DejaVu Sans)
@@ -8,8 +8,8 @@ width at the same em size, as the renderers draw them.
 Run once after a change of the fonts (Debian: fonts-osifont, fonts-dejavu-core,
 python3-fonttools):
 
-    /usr/bin/python3 tools/lettering/advance_widths.py > src/sheets/lettering_widths.cpp
-    clang-format -i src/sheets/lettering_widths.cpp
+    /usr/bin/python3 tools/lettering/advance_widths.py > src/render/lettering_widths.cpp
+    clang-format -i src/render/lettering_widths.cpp
 """
 import sys
 from fontTools.ttLib import TTFont
@@ -48,15 +48,15 @@ def main():
     out = sys.stdout
     out.write("// Written by tools/lettering/advance_widths.py from osifont (DejaVu Sans for the\n")
     out.write("// letters osifont draws as a block): do not edit.\n\n")
-    out.write('#include "sheets/sheet_layout.h"\n\n')
-    out.write("namespace bom2eskd {\n\nnamespace sheets {\n\n")
+    out.write('#include "render/sheet_geometry.h"\n\n')
+    out.write("namespace bom2eskd {\n\nnamespace render {\n\n")
     out.write("const Lettering::Advance Lettering::kAdvances[] = {\n")
     for i in range(0, len(chars), 6):
         row = " ".join("{0x%04X, %d}," % c for c in chars[i:i + 6])
         out.write("    " + row + "\n")
     out.write("};\n\n")
     out.write("const int Lettering::kAdvanceCount = sizeof kAdvances / sizeof kAdvances[0];\n\n")
-    out.write("}  // namespace sheets\n\n}  // namespace bom2eskd\n")
+    out.write("}  // namespace render\n\n}  // namespace bom2eskd\n")
 
 
 if __name__ == "__main__":

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "sheets/html_preview.h"
-#include "sheets/pcad_reader.h"
-#include "sheets/sheet_pdf.h"
+#include "pcad/schematic_reader.h"
+#include "render/html_preview.h"
+#include "render/sheet_pdf.h"
 
 using namespace bom2eskd;
 
@@ -72,10 +72,10 @@ int main(int argc, char* argv[]) {
         output = info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"));
     }
     // Drawing the PDF's texts needs a GUI application object (offscreen); the page does not.
-    std::unique_ptr<sheets::PdfContext> pdfContext;
+    std::unique_ptr<render::PdfContext> pdfContext;
     std::unique_ptr<QCoreApplication> application;
     if (isPdfName(output)) {
-        pdfContext = std::make_unique<sheets::PdfContext>();
+        pdfContext = std::make_unique<render::PdfContext>();
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -94,14 +94,14 @@ int main(int argc, char* argv[]) {
     }
     QByteArray result;
     if (isPdfName(output)) {
-        sheets::PdfInfo pdfInfo;
-        pdfInfo.title = sheets::documentTitle(info.completeBaseName());
+        render::PdfInfo pdfInfo;
+        pdfInfo.title = render::documentTitle(info.completeBaseName());
         pdfInfo.creator = QStringLiteral("bom2eskd-preview " BOM2ESKD_VERSION);
-        if (!sheets::writePdf(schematic, pdfInfo, result, error)) {
+        if (!render::writePdf(schematic, pdfInfo, result, error)) {
             return failWith(QStringLiteral("cannot print %1: %2").arg(input, error));
         }
     } else {
-        result = writeHtmlPreview(schematic, info.fileName());
+        result = render::writeHtmlPreview(schematic, info.fileName());
     }
     QSaveFile out(output);
     if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit()) {

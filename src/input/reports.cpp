@@ -1,0 +1,131 @@
+#include "input/reports.h"
+
+#include <utility>
+
+#include "base/files.h"
+#include "base/run_log.h"
+#include "input/formats.h"
+#include "model/text_pool.h"
+
+namespace bom2eskd {
+
+namespace input {
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const char* const kReadingHelp[] = {
+    R"x(#########################################################################)x",
+    R"x(###      Считываем содержимое *.bom - файлов, перечисленных выше      ###)x",
+    R"x(#########################################################################)x",
+    R"x(### Справочная информация :                                           ###)x",
+    R"x(###                                                                   ###)x",
+    R"x(###    Как показывает практика, недостаточно указывать на             ###)x",
+    R"x(### принципиальной схеме только покупные изделия, обозначенные        ###)x",
+    R"x(### позиционными обозначениями. Существуют покупные изделия, которые  ###)x",
+    R"x(### не фигурируют в схеме, но фигурируют в сборке и спецификации      ###)x",
+    R"x(### (экраны, колпачки для соединителей и др..).                       ###)x",
+    R"x(###    Если придерживаться классических правил, то как показывает     ###)x",
+    R"x(### практика, легко забыть включить в заказ эти покупные изделия.     ###)x",
+    R"x(### Удобно создавать малозаметное УГО для таких элементов (в виде     ###)x",
+    R"x(### точки) и располагать их, скажем, в левом нижнем углу первой       ###)x",
+    R"x(### страницы схемы на рамке. В этом случае, элементы фигурируют       ###)x",
+    R"x(### в *.bom - файлах.                                                 ###)x",
+    R"x(###    Существует и обратный случай, когда элемент на схеме не        ###)x",
+    R"x(### является покупным (паяные контакты, контрольные точки). В этом    ###)x",
+    R"x(### случае, хоть элемент и фигурирует в *.bom - файле, но не должен   ###)x",
+    R"x(### проявляться в перечне, спецификации, ведомости покупных.          ###)x",
+    R"x(###    Для выше приведённых случаев, зарезервированы следующие        ###)x",
+    R"x(### буквосочетания позиционных обозначений:                           ###)x",
+    R"x(### "KT" - Контрольные точки (так обозначаются в некоторых            ###)x",
+    R"x(###      нормоконтролях) не фигурируют в текстовых документах;        ###)x",
+    R"x(### "0" - "9" (позиционные обозначения, начинающиеся с цифры) -       ###)x",
+    R"x(###      Паяные контакты не фигурируют в текстовых документах;        ###)x",
+    R"x(### "REF", "REF_P", "REF_G"  - Реперные знаки (приходится             ###)x",
+    R"x(###      указывать на схемах, иначе P-CAD ругается при                ###)x",
+    R"x(###      проверке нетлистов) не фигурируют в текстовых документах;    ###)x",
+    R"x(### "UNUZED" - Не фигурируют в текстовых документах                   ###)x",
+    R"x(### "COMPO" - Под элементы, которые должны фигурировать в             ###)x",
+    R"x(###      спецификации и ведомости покупных, и не должны фигурировать  ###)x",
+    R"x(###      в перечне элементов (экраны, колпачки, радиаторы, крепёж..). ###)x",
+    R"x(#########################################################################)x",
+};
+
+/// How many characters of a block's listing are gathered before they are written: the
+/// listing goes to the log a piece at a time, in one buffer used again for every piece
+/// (a whole listing at once would take fresh memory of its size, twice, for every block).
+constexpr int kListingPiece = 16384;
+
+/// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
+/// opened.
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document) {
+    QByteArray content;
+    const bool opened = files::readTextFile(entry.bomPath, content);
+    log.emptyLine();
+    log.line(QString(73, QLatin1Char('-')));
+    if (!opened) {
+        log.error(u("Не могу открыть \"") + entry.bomPath + u("\" файл;"));
+        return false;
+    }
+    log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements);
+    entry.format->read(content, reading);
+    log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    return true;
+}
+
+}  // namespace
+
+bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
+                 std::vector<BomDocument>& documents) {
+    log.emptyLine();
+    for (const char* helpLine : kReadingHelp)
+        log.line(u(helpLine));
+    log.emptyLine();
+    log.start();
+    TextPool texts;  // the reports share their components' texts
+    for (const ProjectEntry& entry : entries) {
+        BomDocument document;
+        document.decimalNumber = entry.decimalNumber;
+        if (!readReport(log, entry, texts, document))
+            return false;
+        documents.push_back(std::move(document));
+    }
+    log.end();
+    log.emptyLine();
+    log.banner();
+    log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
+    log.banner();
+    log.emptyLine();
+    log.start();
+    QString listing;
+    listing.reserve(2 * kListingPiece);
+    for (const BomDocument& document : documents) {
+        // A block's listing: its heading, a line per element and an empty line, written a
+        // piece of whole lines at a time.
+        listing += u("Элементы, входящие в сборку : ");
+        listing += document.decimalNumber;
+        for (const Element& element : document.elements) {
+            if (listing.size() >= kListingPiece) {
+                log.lines(listing);
+                listing.resize(0);  // keeps the buffer
+            } else {
+                listing += QLatin1Char('\n');
+            }
+            listing += QStringLiteral("   ");
+            element.appendListText(listing);
+        }
+        listing += QLatin1Char('\n');
+        log.lines(listing);
+        listing.resize(0);
+    }
+    log.end();
+    return true;
+}
+
+}  // namespace input
+
+}  // namespace bom2eskd

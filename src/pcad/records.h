@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace bom2eskd {
+
+/// The records of a sheet block as the documents write them: text and line records in P-CAD
+/// ASCII, one a line (LF), in Windows-1251. Pure formatting: no log, no file.
+namespace pcad {
+
+/// Appends a text record; `large` selects the "GostB-18" style. The string is written by
+/// appendString(), in Windows-1251. Returns whether the text holds a double quote (see
+/// quoteWarning()).
+bool appendTextRecord(QByteArray& block, int x, int y, const QString& text, bool large = false);
+
+/// Appends a text record of a number, as appendTextRecord() writes QString::number(number).
+void appendNumberRecord(QByteArray& block, int x, int y, qint64 number);
+
+/// Appends a line record; y values print in the shortest form (%g).
+void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2);
+
+/// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
+/// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is
+/// not confirmed.
+QString quoteWarning(const QString& text);
+
+}  // namespace pcad
+
+}  // namespace bom2eskd
