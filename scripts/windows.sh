@@ -69,6 +69,9 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf8$'; then
     localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+# Made by one run at a time (runs in other clones share it).
+exec 8>"$cache/.wine-prefix.lock"
+flock 8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "making the Wine prefix $WINEPREFIX"
     t0=$(date +%s)
@@ -76,6 +79,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
     say "Wine prefix made in $(( $(date +%s) - t0 )) s"
 fi
+exec 8>&-
 # Programs of the build tree find the DLLs on WINEPATH; the platform plugin and the fonts (Qt's
 # offscreen platform on Windows reads them from fonts/ in its library folder, not from
 # QT_QPA_FONTDIR) through a qt.conf beside each program: the library folder is the build
