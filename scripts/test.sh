@@ -10,15 +10,7 @@
 # skipped. Each step's time is printed at its end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The processor time of the finished child processes, in seconds, read by `times` in this
-# shell (not in a subshell, whose children are its own): with the elapsed time it tells how much
-# of a step's time went to waiting for a busy machine.
-times_file=$(mktemp)
-trap 'rm -f "$times_file"' EXIT
-cpu_seconds() {
-    times >"$times_file"
-    cpu=$(sed -n 2p "$times_file" | tr 'ms' '  ' | awk '{ printf "%d", $1 * 60 + $2 + $3 * 60 + $4 }')
-}
+source "$root/scripts/cpu_time.sh"
 step_start=$(date +%s)
 cpu_seconds
 step_cpu=$cpu

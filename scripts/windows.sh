@@ -15,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-windows}
 started=$(date +%s)
 say() { echo "windows: $*" >&2; }
+source "$root/scripts/cpu_time.sh"
 qt_options=()
 linux_program=
 while [ $# -gt 0 ]; do
@@ -102,11 +103,14 @@ export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$root CCACHE_MAXSIZE=${CCACHE_MAX
 ccache --zero-stats >/dev/null
 say "building bom2eskd for Windows in $build (compiler cache $CCACHE_DIR)"
 t0=$(date +%s)
+cpu_seconds
+cpu0=$cpu
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt;$gtest" -DBOM2ESKD_BENCH=OFF \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j"$(nproc)"
-say "built in $(( $(date +%s) - t0 )) s; compiler cache: $(ccache --print-stats |
+cpu_seconds
+say "built in $(( $(date +%s) - t0 )) s ($(( cpu - cpu0 )) s of processor time); compiler cache: $(ccache --print-stats |
     awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
                  $1 == "cache_miss" { misses = $2 } END { print hits + 0 " hits, " misses + 0 " misses" }')"
 
@@ -144,11 +148,15 @@ say "package: $package and $build/package/$name.zip"
 # The tests under Wine: one CTest test per test program (a start under Wine costs; CTest
 # starts the slowest of its last run first); then the counts of the GoogleTest cases.
 t0=$(date +%s)
+cpu_seconds
+cpu0=$cpu
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
 log=$build/Testing/Temporary/LastTest.log
 count() { grep -aE "^\[ +$1 +\] [0-9]+ tests?[,.]" "$log" | awk '{ n += $4 } END { print n + 0 }'; }
-say "tests under Wine in $(( $(date +%s) - t0 )) s: $(count PASSED) passed, $(count SKIPPED) skipped," \
+cpu_seconds
+say "tests under Wine in $(( $(date +%s) - t0 )) s ($(( cpu - cpu0 )) s of processor time):" \
+    "$(count PASSED) passed, $(count SKIPPED) skipped," \
     "$(count FAILED) failed"
 
 # The documents of the Windows program against the Linux program's: the demo (with --pdf) and
