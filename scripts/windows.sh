@@ -170,11 +170,12 @@ if [ -z "$linux_program" ]; then
     cmake --build "$build/linux" --target bom2eskd -j"$(nproc)" >/dev/null
     linux_program=$build/linux/bom2eskd
 fi
-cases=$build/compare
+# Outside the programs' folders, whose paths the comparison masks.
+cases=$(mktemp -d "${TMPDIR:-/tmp}/bom2eskd-windows-compare.XXXXXX")
 python3 "$root/tools/compare/gen_projects.py" "$cases" --count 4 --seed 29 --long-names \
     --canvas "$root/canvas" --demo "$root/examples/demo/project" --demo-pdf
 python3 "$root/tools/compare/compare_runs.py" "$linux_program" "$build/bom2eskd.exe" "$cases" \
-    --work-wine --jobs "$(nproc)" || status=1
+    --work-wine --jobs "$(nproc)" && rm -rf "$cases" || { status=1; say "the cases are kept in $cases"; }
 say "Windows documents compared with the Linux ones in $(( $(date +%s) - t0 )) s"
 say "all done in $(( $(date +%s) - started )) s"
 exit "$status"
