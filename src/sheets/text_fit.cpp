@@ -34,8 +34,8 @@ struct AdvanceTable {
         }
     }
 
-    int units(const QString& text) const {
-        int sum = 0;
+    qint64 units(const QString& text) const {
+        qint64 sum = 0;
         for (const QChar c : text) {
             const char16_t code = c.unicode();
             if (code < kDirect) {
@@ -103,7 +103,7 @@ QString withoutLeadingBlanks(const QString& text) {
 }  // namespace
 
 double letteringWidth(const QString& text, double height) {
-    return advances().units(text) * unitSize(height);
+    return double(advances().units(text)) * unitSize(height);
 }
 
 FittedText fitText(const QString& text, double width, BreakRule rule, double height) {
@@ -113,11 +113,12 @@ FittedText fitText(const QString& text, double width, BreakRule rule, double hei
     const double unit = unitSize(height);
     const AdvanceTable& table = advances();
     // Short texts fit whatever their letters.
-    if (text.size() * table.widest * unit <= width || table.units(text) * unit <= width) {
+    if (double(text.size()) * table.widest * unit <= width ||
+        double(table.units(text)) * unit <= width) {
         fitted.rows << text;
         return fitted;
     }
-    const auto fits = [&](const QString& row) { return table.units(row) * unit <= width; };
+    const auto fits = [&](const QString& row) { return double(table.units(row)) * unit <= width; };
     QString row;
     for (const Piece& piece : piecesOf(text, rule)) {
         const QString part = text.mid(piece.begin, piece.end - piece.begin);
