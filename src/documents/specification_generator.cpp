@@ -297,11 +297,10 @@ sheets::TableEntry SpecificationSheets::headOf(const SpecificationGroup& group, 
     if (style == EntryStyle::AssemblyUnit) {
         entry.put(c.designation, 0, element.supplyDocument);
     } else if (style == EntryStyle::OwnKind) {
-        const DesignatorKind* kind = designatorKind(element.refLetters);
-        if (kind && kind->kindWord) {
-            entry.putFixed(c.name.x + kind->indent, 0, u(kind->kindWord));
-            row = 1;
-        }
+        const KindWords kind = kindWords(element);
+        sheets::TextColumn column = c.name;
+        column.x += kind.indent;
+        row = entry.put(column, 0, kind.kindWord);
     }
     row += std::max(entry.put(c.name, row, element.name), 1);
     row += entry.put(c.explanation, row, element.explanation);
@@ -311,15 +310,13 @@ sheets::TableEntry SpecificationSheets::headOf(const SpecificationGroup& group, 
 }
 
 sheets::TableEntry SpecificationSheets::headingOf(const Element& element) {
-    // Letters without a heading word: the supply document alone.
-    const DesignatorKind* kind = designatorKind(element.refLetters);
+    // A kind without a heading word: the supply document alone.
+    const KindWords kind = kindWords(element);
     sheets::TextColumn column = L.columns.name;
-    QString text = element.supplyDocument;
-    if (kind) {
-        column.x += kind->indent;
-        if (kind->headingWord)
-            text = u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument;
-    }
+    column.x += kind.indent;
+    const QString text = kind.headingWord.isEmpty()
+                             ? element.supplyDocument
+                             : kind.headingWord + QLatin1Char(' ') + element.supplyDocument;
     sheets::TableEntry entry;
     entry.reserve(1);
     entry.put(column, 0, text);

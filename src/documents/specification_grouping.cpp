@@ -195,7 +195,8 @@ std::vector<SpecificationGroup> groupElements(const std::vector<Element>& elemen
 
 bool sameHeadingBlock(const SpecificationGroup& a, const SpecificationGroup& b) {
     return a.section == b.section && a.element.refLetters == b.element.refLetters &&
-           a.element.supplyDocument == b.element.supplyDocument;
+           a.element.supplyDocument == b.element.supplyDocument &&
+           kindWords(a.element).headingWord == kindWords(b.element).headingWord;
 }
 
 QStringList designatorRows(const SpecificationGroup& group) {

@@ -77,8 +77,8 @@ bool lessGroup(const SpecificationGroup& a, const SpecificationGroup& b);
 std::vector<SpecificationGroup> groupElements(const std::vector<Element>& elements,
                                               const SpecificationSections& sections);
 
-/// Whether two groups stand under one group heading: the same section, designator letters
-/// and supply document.
+/// Whether two groups stand under one group heading: the same section, designator letters,
+/// supply document and heading word.
 bool sameHeadingBlock(const SpecificationGroup& a, const SpecificationGroup& b);
 
 /// The note rows of a group's designators: a run of three or more as a range ("C1...C3"), of
