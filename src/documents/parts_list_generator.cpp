@@ -88,7 +88,8 @@ void PartsListSheets::writeRow(QByteArray& row, const Element& element) {
     } else if (element.quantity >= 3) {
         designators += QLatin1String("- ");
         designators += element.refLetters;
-        designators += QString::number(element.refNumber + element.quantity - 1u);
+        designators +=
+            QString::number(element.refNumber + static_cast<quint32>(element.quantity) - 1u);
     }
     sheet_.text(row, L.columns.designator, designators);
     sheet_.text(row, L.columns.name, element.name);

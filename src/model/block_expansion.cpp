@@ -24,6 +24,13 @@ const char* const kExpansionHeader[] = {
     R"x(#########################################################################)x",
 };
 
+/// A quantity as the log names it: the number, or "более N" past the largest one printed.
+QString quantityText(quint64 quantity) {
+    if (quantity > kLargestQuantity)
+        return u("более ") + QString::number(kLargestQuantity);
+    return QString::number(quantity);
+}
+
 }  // namespace
 
 bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
@@ -54,7 +61,7 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
     // chain); elements are copied only into the purchased list, once they are final.
     struct Item {
         const Element* element;
-        quint32 quantity;
+        quint64 quantity;
         int chain;
     };
     std::vector<Item> work;
@@ -87,17 +94,17 @@ bool expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
             work[kept++] = item;
             continue;
         }
-        const quint32 copies = item.quantity;
+        const quint64 copies = item.quantity;
         log.line(u("В сборку \"") + element.decimalNumber + QLatin1Char('"'));
         log.line(u("   входит блок \"") + element.name + QStringLiteral("   ") +
-                 element.supplyDocument + u("\"   в количестве ") + QString::number(copies) +
+                 element.supplyDocument + u("\"   в количестве ") + quantityText(copies) +
                  u(" экз."));
         log.line(u("   Содержимое блока будет включено в соответствующем количестве."));
         if (copies != 0) {
             chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
             for (const Element& inner : documents[block].elements)
-                work.push_back({&inner, inner.quantity * copies, node});
+                work.push_back({&inner, multipliedQuantity(inner.quantity, copies), node});
         }
         log.emptyLine();
     }

@@ -10,10 +10,11 @@ namespace bom2eskd {
 class RunLog;
 
 /// One element of the purchased list before it is ordered: an element of a report (which must
-/// outlive it) and its quantity there times the copies of the blocks around it.
+/// outlive it) and its quantity there times the copies of the blocks around it (64-bit, held
+/// above kLargestQuantity when larger).
 struct ExpandedElement {
     const Element* element;
-    quint32 quantity;
+    quint64 quantity;
 };
 
 /// Builds the purchased list: the top-level document's elements with every block reference

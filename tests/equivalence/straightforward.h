@@ -260,7 +260,7 @@ inline QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
     size_t position = 0;
     while (position < purchased.size()) {
         const Element& first = purchased[position];
-        quint32 total = first.quantity;
+        quint64 total = first.quantity;
         while (position + 1 < purchased.size() &&
                sameKindOtherBlock(purchased[position], purchased[position + 1])) {
             ++position;

@@ -163,10 +163,10 @@ TEST(ExpandBlocks, CasesOfReferences) {
          {block("T", {{"A1", 2, "A", "A.1"}, {"R1", 1, "r", ""}}), block("A.1", {})},
          items({"R1x1@T"}),
          expansion("T", "A", "A.1", 2)},
-        {"products wrap modulo 2^32",
+        {"products past 2^32 are whole (64-bit)",
          {block("T", {{"A1", 65536, "A", "A.1"}}),
           block("A.1", {{"C1", 65536, "c", ""}, {"C2", 65537, "c", ""}})},
-         items({"C1x0@A.1", "C2x65536@A.1"}),
+         items({"C1x4294967296@A.1", "C2x4295032832@A.1"}),
          expansion("T", "A", "A.1", 65536)},
         {"a diamond is no cycle",
          {block("T", {{"A1", 1, "A", "A.1"}, {"B1", 1, "B", "B.1"}}),
@@ -248,11 +248,17 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
     EXPECT_TRUE(expandBlocks(log, documents, purchased));
     ASSERT_EQ(purchased.size(), 1u);
     EXPECT_EQ(purchased[0].refLetters, QStringLiteral("X"));
-    quint32 expected = 1;
-    for (int i = 0; i < depth; ++i)
-        expected *= 3u;
-    EXPECT_EQ(purchased[0].quantity, expected);
+    // 3^200 is far past 64 bits: the quantity is held above the largest one the documents
+    // print (the purchased-items list then reports it instead of printing a wrapped number).
+    EXPECT_GT(purchased[0].quantity, kLargestQuantity);
     EXPECT_EQ(body(log).size(), 4 * depth);
+    // 3^39 is the last power that fits; the copies of the level below are "более ...".
+    EXPECT_TRUE(
+        body(log).contains(u("   входит блок \"   L39\"   в количестве 4052555153018976267 "
+                             "экз.")));
+    EXPECT_TRUE(
+        body(log).contains(u("   входит блок \"   L40\"   в количестве более "
+                             "9223372036854775807 экз.")));
 }
 
 }  // namespace
