@@ -325,7 +325,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     }
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
-    complete = expandBlocks(log, documents, expanded) && complete;
+    const Expansion expansion = expandBlocks(log, documents, expanded);
+    complete = expansion == Expansion::Whole && complete;
     clock.stageDone("expansion");
     // The one order of the purchased-items list (its sheet, its text lists and the similarity
     // check all take this list) needs nothing the blocks' documents do: it is made on a second
@@ -365,11 +366,15 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
                                          entries.front().decimalNumber,
                                          documentOptions(options, titleBlocks.front()));
-    complete = purchasedList.writeSheet() && complete;
-    clock.stageDone("purchased-sheet");
-    complete = purchasedList.writeTextList() && complete;
-    complete = purchasedList.writeOrderList() && complete;
-    clock.stageDone("purchased-text-lists");
+    // A hierarchy too large to expand leaves the purchased-items list out (the expansion
+    // logged why): the earlier list and its text lists stay as they were.
+    if (expansion != Expansion::TooLarge) {
+        complete = purchasedList.writeSheet() && complete;
+        clock.stageDone("purchased-sheet");
+        complete = purchasedList.writeTextList() && complete;
+        complete = purchasedList.writeOrderList() && complete;
+        clock.stageDone("purchased-text-lists");
+    }
     checkSimilarity(log, purchased);
     clock.stageDone("similarity");
     if (pdfs) {

@@ -1,10 +1,15 @@
 // Inputs that push the program's numbers and logs to their bounds, through the real program:
-// quantities multiplied through the block hierarchy past 32 and 64 bits.
+// quantities multiplied through the block hierarchy past 32 and 64 bits; projects whose log
+// would grow with the square of their items or with the copies of their blocks.
 
 #include <QFileInfo>
 #include <QMap>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "check/similarity.h"
 
 #include "project_folder.h"
 #include "test_support.h"
@@ -94,6 +99,132 @@ TEST_F(Quantities, AQuantityPastWhatTheListPrintsIsAnErrorAndTheListIsKept) {
         // The blocks' own documents are written.
         EXPECT_NE(after.value(u("N.2ПЭ3.sch")), before.value(u("N.2ПЭ3.sch")));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Logs linear in the project
+
+/// Runs of projects made of generated reports, and the size of their logs.
+class PathologicalProjects : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder_.copyCanvases()); }
+
+    /// Writes a project of one block whose report has `lines` lines made by `line` (from 0),
+    /// runs it and returns the log's size.
+    qint64 oneBlockLog(int lines, const std::function<QString(int)>& line) {
+        QString report;
+        for (int i = 0; i < lines; ++i)
+            report += line(i) + QLatin1Char('\n');
+        folder_.writeProject(QStringLiteral("\"./top.bom\" \"N.1\" \"pcad\"\n"),
+                             {{"top.bom", report}});
+        return runLog();
+    }
+    /// Writes a project of `levels` blocks N.0 ... each holding `copies` references to the
+    /// next (one line per copy) and a part of its own, runs it and returns the log's size.
+    qint64 levelsLog(int levels, int copies) {
+        writeLevels(levels, copies);
+        return runLog();
+    }
+    void writeLevels(int levels, int copies) {
+        QString project;
+        for (int level = 0; level < levels; ++level) {
+            project += QStringLiteral("\"./b%1.bom\" \"N.%1\" \"pcad\"\n").arg(level);
+            QString report;
+            for (int c = 1; level + 1 < levels && c <= copies; ++c)
+                report += QStringLiteral("\"A%1\"@\"1\"@\"\\Блок\\N.%2\"\n").arg(c).arg(level + 1);
+            report += QStringLiteral("\"C1\"@\"1\"@\"\\Деталь %1\\ТУ\"\n").arg(level);
+            writeFile(folder_.path(QStringLiteral("project/b%1.bom").arg(level)), cp1251(report));
+        }
+        writeFile(folder_.projectFile(), cp1251(project));
+    }
+    qint64 runLog() {
+        const RunResult result = folder_.run();
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        return QFileInfo(folder_.out() + QStringLiteral("/Tavrin_utf8.log")).size();
+    }
+    /// The similarity warnings of the log that name `element` first, each with its partner.
+    int listedPartners(const QString& element) {
+        const QStringList lines = folder_.logLines();
+        int listed = 0;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].startsWith(u("WARNING :  Найдено сходство")) &&
+                !lines[i].contains(u("сходство ещё с")) &&
+                lines[i + 1].startsWith(QStringLiteral("    ") + element))
+                ++listed;
+        }
+        return listed;
+    }
+
+    ProjectFolder folder_;
+};
+
+TEST_F(PathologicalProjects, ElementsAlikeToAllOthersGiveALogLinearInTheirNumber) {
+    // A description without a backslash is all explanation: every name is empty, and an empty
+    // name is inside every other. Then half the names empty, half distinct.
+    const struct {
+        std::function<QString(int)> line;
+        /// A resistor of the report as the log names it.
+        const char* resistor;
+    } kinds[] = {
+        {[](int i) { return QStringLiteral("\"R%1\"@\"1\"@\"Резистор %1 кОм\"").arg(i + 1); },
+         "R\t   Резистор 1 кОм      N.1   1"},
+        {[](int i) {
+             return i % 2 ? QStringLiteral("\"R%1\"@\"1\"@\"Резистор %1 кОм\"").arg(i + 1)
+                          : QStringLiteral("\"C%1\"@\"1\"@\"\\К10-17-%1\\ТУ\"").arg(i + 1);
+         },
+         "R\t   Резистор 2 кОм      N.1   1"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.resistor);
+        const qint64 small = oneBlockLog(1000, kind.line);
+        const qint64 large = oneBlockLog(4000, kind.line);
+        // Four times the lines, about four times the log (all pairs listed: sixteen times).
+        EXPECT_LT(large, 4.4 * small) << small << " then " << large;
+        // The resistor alike to all others: ten partners listed, then how many more there are.
+        const QString resistor = u(kind.resistor);
+        EXPECT_EQ(listedPartners(resistor), kListedSimilarPartners);
+        const QStringList lines = folder_.logLines();
+        const QString more =
+            u("WARNING :  Найдено сходство ещё с 3989 элементами (перечислены "
+              "первые 10) :");
+        int summaries = 0;
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            summaries += lines[i] == more && lines[i + 1] == QStringLiteral("    ") + resistor;
+        EXPECT_EQ(summaries, 1);
+    }
+}
+
+TEST_F(PathologicalProjects, ManyCopiesOfABlockGiveALogLinearInTheProject) {
+    // Two copies at every level: the deepest of 18 levels is expanded 2^17 times.
+    const qint64 small = levelsLog(14, 2);
+    const qint64 large = levelsLog(18, 2);
+    // Without a bound each two levels more would make four times the log.
+    EXPECT_LT(large, 2 * small) << small << " then " << large;
+    const QStringList lines = folder_.logLines();
+    EXPECT_EQ(lines.filter(u("   входит блок \"Блок   N.17\"")).size(), 1000);
+    EXPECT_TRUE(
+        lines.contains(u("Ещё 130072 включений блока \"N.17\" (в количестве 130072 экз. "
+                         "всего) не перечислены: перечисляются первые 1000;")));
+    // Every copy's part is counted all the same.
+    EXPECT_TRUE(readFile(folder_.out() + u("/N.0ВП.txt"))
+                    .contains(cp1251(u("C\tДеталь 17\t\tТУ\tN.17\t131072\r\n"))));
+}
+
+TEST_F(PathologicalProjects, AHierarchyTooLargeToExpandKeepsTheEarlierPurchasedList) {
+    levelsLog(3, 2);
+    const QMap<QString, QByteArray> before = folder_.outFiles();
+    // Four copies at each of 13 levels: 4^12 copies of the deepest block alone, from 49 lines.
+    writeLevels(13, 4);
+    const RunResult result = folder_.run();
+    EXPECT_EQ(result.exitCode, 2);
+    const QString error =
+        u("ERROR: Иерархия блоков при раскрытии даёт больше 16777216 "
+          "элементов; ведомость покупных и её списки не записаны;");
+    EXPECT_TRUE(folder_.logLines().contains(error));
+    const QMap<QString, QByteArray> after = folder_.outFiles();
+    for (const char* name : {"N.0ВП.sch", "N.0ВП.txt", "N.0ВП_для_заказа.txt"})
+        EXPECT_EQ(after.value(u(name)), before.value(u(name))) << name;
+    EXPECT_TRUE(after.contains(u("N.12ПЭ3.sch")));
 }
 
 }  // namespace
