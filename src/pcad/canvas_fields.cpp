@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/cp1251_codec.h"
+#include "pcad/scanner.h"
 #include "pcad/schematic_reader.h"
 #include "pcad/strings.h"
 
@@ -17,40 +18,11 @@ QByteArray encode(const QString& text) {
     return windows1251()->fromUnicode(text);
 }
 
-/// The index after the closing quote of the string opened at `open` (a backslash escapes
-/// the byte after it), or the file's size when it is never closed.
+/// The index after the closing quote of the string opened at `open`, or the file's size when
+/// it is never closed.
 int afterString(const QByteArray& file, int open) {
-    const char* const data = file.constData();
-    const int size = file.size();
-    for (int c = open + 1; c < size; ++c) {
-        if (data[c] == '\\')
-            ++c;
-        else if (data[c] == '"')
-            return c + 1;
-    }
-    return size;
-}
-
-/// The index after the closing parenthesis of the list opened at `open`, strings not
-/// counting, or -1 when it is never closed.
-int afterList(const QByteArray& file, int open) {
-    const char* const data = file.constData();
-    const int size = file.size();
-    int depth = 0;
-    for (int c = open; c < size;) {
-        const char ch = data[c];
-        if (ch == '"') {
-            c = afterString(file, c);
-            continue;
-        }
-        if (ch == '(') {
-            ++depth;
-        } else if (ch == ')' && --depth == 0) {
-            return c + 1;
-        }
-        ++c;
-    }
-    return -1;
+    const int close = stringEnd(file, open);
+    return close < 0 ? file.size() : close + 1;
 }
 
 bool isBlank(char ch) {
@@ -69,13 +41,8 @@ bool stringAt(const QByteArray& file, int open, QString& value, int& end) {
     if (open >= file.size() || file[open] != '"')
         return false;
     end = afterString(file, open);
-    QByteArray raw;
-    for (int c = open + 1; c < end - 1; ++c) {
-        if (file[c] == '\\' && c + 1 < end - 1)
-            ++c;
-        raw += file[c];
-    }
-    value = windows1251()->toUnicode(raw);
+    const int length = std::max(0, end - open - 2);
+    value = windows1251()->toUnicode(stringValue(file.constData() + open + 1, length));
     return true;
 }
 
@@ -208,7 +175,7 @@ QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>&
     // New fieldDefs go before the set's closing parenthesis: on lines of their own, indented
     // as the last fieldDef (or two blanks deeper than the set), when that parenthesis stands
     // on a line of its own.
-    const int close = afterList(file, set) - 1;
+    const int close = listEnd(file, set) - 1;
     if (close < 0)
         return file;
     const int closeLine = lineStartIfAlone(file, close);
@@ -260,7 +227,7 @@ QByteArray dropSurplusSheets(const QByteArray& file, int sheetCount) {
     std::vector<Edit> edits;
     for (int design : childLists(file, -1, "schematicDesign")) {
         for (int sheet : childLists(file, design, "sheet")) {
-            const int end = afterList(file, sheet);
+            const int end = listEnd(file, sheet);
             if (end < 0 || end <= marker)
                 continue;
             if (sheet <= marker)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "pcad/scanner.h"
 
 namespace bom2eskd {
 
@@ -66,10 +67,9 @@ struct SheetForm {
     int column = -1;
 };
 
-/// Finds the sheet form that encloses the last marker line: from the nearest "(sheet " at or
-/// above it down to where its parentheses balance (those inside strings not counting; a
-/// backslash in a string escapes the character after it).
-bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
+/// Finds the sheet form that encloses the last marker line of `content` (split into `lines`):
+/// from the nearest "(sheet " at or above it down to the line where its list closes.
+bool findLastSheetForm(const QByteArray& content, const QList<QByteArray>& lines, SheetForm& form) {
     int lastMarker = -1;
     for (int i = 0; i < lines.size(); ++i) {
         if (hasMarkerText(lines[i]))
@@ -82,27 +82,18 @@ bool findLastSheetForm(const QList<QByteArray>& lines, SheetForm& form) {
     }
     if (form.first < 0)
         return false;
-    int depth = 0;
-    bool quoted = false;
-    for (int i = form.first; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        for (int c = i == form.first ? form.column : 0; c < line.size(); ++c) {
-            const char ch = line[c];
-            if (quoted && ch == '\\') {
-                ++c;
-            } else if (ch == '"') {
-                quoted = !quoted;
-            } else if (quoted) {
-                continue;
-            } else if (ch == '(') {
-                ++depth;
-            } else if (ch == ')' && --depth == 0) {
-                form.last = i;
-                return form.last >= lastMarker;
-            }
-        }
-    }
-    return false;
+    // The lines are the content's, each without its LF.
+    int start = 0;
+    for (int i = 0; i < form.first; ++i)
+        start += lines[i].size() + 1;
+    const int end = listEnd(content, start + form.column);
+    if (end < 0)
+        return false;
+    form.last = form.first;
+    for (int lineEnd = start + lines[form.first].size(); lineEnd < end - 1;
+         lineEnd += lines[form.last].size() + 1)
+        ++form.last;
+    return form.last >= lastMarker;
 }
 
 /// Where the digits of the first "(KEY N)" of a line stand (`start` -1: the line has none).
@@ -138,17 +129,6 @@ int firstLineWith(const QList<QByteArray>& lines, const QByteArray& key) {
 const QByteArray kSheetNumber("(sheetNum");
 const QByteArray kSheetOrderNumber("(sheetOrderNum");
 
-/// The closing double quote of the string opened at `open`, or -1.
-int closingQuote(const QByteArray& line, int open) {
-    for (int c = open + 1; c < line.size(); ++c) {
-        if (line[c] == '\\')
-            ++c;
-        else if (line[c] == '"')
-            return c;
-    }
-    return -1;
-}
-
 /// The copies of the canvas's last sheet form that a document needs beyond the canvas's own
 /// marker lines. A copy is the form with a few of its lines changed: its first "(sheetNum ...)",
 /// its first "(sheetOrderNum ...)" (the sheet's place in P-CAD's sheet list) and the first
@@ -157,9 +137,9 @@ int closingQuote(const QByteArray& line, int open) {
 class SheetFormCopies {
   public:
     /// No copies when the canvas has a marker line for every sheet block or no such form.
-    SheetFormCopies(const QList<QByteArray>& lines, int sheetCount) {
+    SheetFormCopies(const QByteArray& canvas, const QList<QByteArray>& lines, int sheetCount) {
         const int markers = countMarkers(lines, 0, lines.size() - 1);
-        if (markers >= sheetCount || !findLastSheetForm(lines, form_))
+        if (markers >= sheetCount || !findLastSheetForm(canvas, lines, form_))
             return;
         original_ = lines.mid(form_.first, form_.last - form_.first + 1);
         const int markersPerForm = countMarkers(original_, 0, original_.size() - 1);
@@ -228,7 +208,7 @@ class SheetFormCopies {
         }
         QByteArray& first = lineToChange(0);
         const int open = first.indexOf('"', form_.column);
-        const int close = open < 0 ? -1 : closingQuote(first, open);
+        const int close = open < 0 ? -1 : stringEnd(first, open);
         if (close >= 0)
             first.replace(open + 1, close - open - 1, QByteArrayLiteral("Sheet") + digits);
         return changed;
@@ -285,7 +265,7 @@ void appendLine(QByteArray& output, const QByteArray& line) {
 
 ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets) {
     const QList<QByteArray> lines = splitLines(canvas);
-    const SheetFormCopies copies(lines, sheets.size());
+    const SheetFormCopies copies(canvas, lines, sheets.size());
     // Room for the whole output at once (a byte per character and a CR per record or so).
     qint64 size = 0;
     for (const QByteArray& line : lines)

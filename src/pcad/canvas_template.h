@@ -22,7 +22,7 @@ struct ExpandedCanvas {
 /// bytes, Windows-1251) with its LFs written as CR LF. When the canvas has fewer marker lines than
 /// there are sheets, copies of its last sheet form (the "(sheet ...)" around the last marker line)
 /// are added after it, each numbered on (its sheetNum, its sheetOrderNum and its name "Sheet<N>").
-/// Per-document values of the canvas (fields of the title block) belong here too.
+/// The title block's values are set before, on the canvas (canvas_fields.h).
 ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& sheets);
 
 /// How many lines of a canvas hold the marker "fieldSetRef": the sheet blocks it places

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/cp1251_codec.h"
+#include "pcad/scanner.h"
 
 namespace bom2eskd {
 
@@ -114,7 +115,7 @@ class Tree {
                     const bool raw = wholeFile_ && open.size() == 1 && nodes_[0].firstChild >= 0 &&
                                      nodes_[0].firstChild == open.back().last;
                     bool escaped = false;
-                    const int close = findClose(i, raw, escaped);
+                    const int close = stringEnd(data_, n, i, raw, escaped);
                     if (close < 0) {
                         error = QStringLiteral("unclosed string in line %1").arg(lineAt(i));
                         return false;
@@ -156,15 +157,7 @@ class Tree {
     QByteArray bytes(const Node& node) const {
         if (!node.escaped)
             return QByteArray::fromRawData(data_ + node.begin, node.length);
-        QByteArray value;
-        value.reserve(node.length);
-        for (int k = node.begin; k < node.begin + node.length; ++k) {
-            if (data_[k] == '\\' && k + 1 < node.begin + node.length &&
-                (data_[k + 1] == '\\' || data_[k + 1] == '"'))
-                ++k;
-            value += data_[k];
-        }
-        return value;
+        return stringValue(data_ + node.begin, node.length);
     }
 
     /// The text of a word or a string (Windows-1251).
@@ -249,28 +242,6 @@ class Tree {
     }
 
   private:
-    /// The index of the closing quote of the string whose opening quote is at `open`, or -1.
-    /// Unless `raw`, `\\` stands for a backslash and `\"` for a double quote, as P-CAD writes
-    /// them (`escaped` tells that one was met); any other backslash is kept as written.
-    int findClose(int open, bool raw, bool& escaped) const {
-        const int n = bytes_.size();
-        const char* from = data_ + open + 1;
-        const auto* quote = static_cast<const char*>(std::memchr(from, '"', n - open - 1));
-        // Mostly no backslash stands before the next quote: that quote closes the string.
-        if (quote && (raw || !std::memchr(from, '\\', static_cast<size_t>(quote - from))))
-            return static_cast<int>(quote - data_);
-        for (int k = open + 1; k < n; ++k) {
-            const char ch = data_[k];
-            if (ch == '"')
-                return k;
-            if (!raw && ch == '\\' && k + 1 < n && (data_[k + 1] == '\\' || data_[k + 1] == '"')) {
-                escaped = true;
-                ++k;
-            }
-        }
-        return -1;
-    }
-
     /// Adds a node as the last item of an open list.
     template <typename OpenList>
     int add(OpenList& parent, Node::Kind kind, int begin, int length) {

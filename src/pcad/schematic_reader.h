@@ -9,8 +9,10 @@
 
 namespace bom2eskd {
 
-/// What the sheet preview needs of a P-CAD ASCII schematic: its sheets with their line and
-/// text records, in millimetres.
+/// The P-CAD ASCII format: sheet files read (below), the records, strings and canvas copies the
+/// documents are written with (records.h, strings.h, canvas_template.h, canvas_fields.h), and
+/// the one scanner under all of them (scanner.h). What is read of a schematic: its sheets with
+/// their line and text records, in millimetres, as the drawing and the checks need them.
 namespace pcad {
 
 /// A line record; `width` is 0 when the record gives none.
@@ -53,7 +55,7 @@ struct TextStyle {
     double height = 0;
 };
 
-/// The parts of a schematic file the preview shows.
+/// The parts of a schematic file that are drawn.
 struct Schematic {
     QString fileName;
     double workspaceWidth = 0, workspaceHeight = 0;

@@ -60,7 +60,8 @@ struct Lettering {
     /// The font that draws what the drawing font cannot (Debian fonts-dejavu-core).
     static const char* fallbackFamily();
     /// Characters the drawing font maps to a placeholder (a filled block) instead of a
-    /// letter: osifont 0.1.20220224 draws Ё, Э, э and ё so. They come from the fallback font.
+    /// letter: osifont 0.1.20220224 draws Ё, Э, э and ё so. The PDF draws them itself in the
+    /// drawing font's style (own_letters.h); the HTML preview leaves them to the next font.
     static const QString& placeholderCharacters();
     /// The capital height of the drawing font as a share of its em: 1515 of 2048 units.
     static constexpr double capHeight = 1515.0 / 2048.0;
@@ -72,9 +73,9 @@ struct Lettering {
         char16_t character;
         short width;
     };
-    /// The advance widths of the characters of Windows-1251, by character (written by
-    /// tools/lettering/advance_widths.py from the installed fonts, so that measuring a text
-    /// needs no font machinery).
+    /// The advance widths of the characters of Windows-1251 as the PDFs set them, by character
+    /// (written by bom2eskd-lettering-widths, tools/lettering, so that measuring a text needs
+    /// no font machinery).
     static const Advance kAdvances[];
     static const int kAdvanceCount;
 };

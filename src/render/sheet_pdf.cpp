@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <clocale>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "base/cp1251_codec.h"
+#include "render/own_letters.h"
 #include "render/sheet_geometry.h"
 #include "render/truetype_font.h"
 
@@ -63,21 +65,22 @@ bool hasRealGlyph(const QRawFont& font, uint code) {
     return !placeholder;
 }
 
-/// Which font draws each character: the drawing font where it has a real letter, else the
-/// fallback. Asks the installed fonts once per character.
+/// Which font draws each character: the program's own letter where it has one, else the
+/// drawing font where it has a real letter, else the fallback. Asks the installed fonts once
+/// per character.
 class FontChoice {
   public:
-    FontChoice()
-        : FontChoice(rawFontOf(Lettering::family()), rawFontOf(Lettering::fallbackFamily())) {}
-    /// With the drawing font and the fallback already read.
-    FontChoice(const QRawFont& drawing, const QRawFont& fallback)
-        : drawing_(drawing), fallback_(fallback) {}
+    /// With the drawing font and the fallback already read, and the code points of the letters
+    /// of the program's own.
+    FontChoice(const QRawFont& drawing, const QRawFont& fallback, const QSet<uint>& own)
+        : drawing_(drawing), fallback_(fallback), own_(own) {}
 
     GlyphSource sourceOf(uint code) {
         const auto known = known_.constFind(code);
         if (known != known_.constEnd())
             return known.value();
-        const GlyphSource source = hasRealGlyph(drawing_, code)    ? GlyphSource::DrawingFont
+        const GlyphSource source = own_.contains(code)             ? GlyphSource::OwnLetter
+                                   : hasRealGlyph(drawing_, code)  ? GlyphSource::DrawingFont
                                    : hasRealGlyph(fallback_, code) ? GlyphSource::Fallback
                                                                    : GlyphSource::None;
         known_.insert(code, source);
@@ -87,6 +90,7 @@ class FontChoice {
   private:
     QRawFont drawing_;
     QRawFont fallback_;
+    QSet<uint> own_;
     QHash<uint, GlyphSource> known_;
 };
 
@@ -110,6 +114,7 @@ struct CharGlyph {
     double width = 0;
     /// No named font has it: it shows as the fallback's missing-glyph box.
     bool missing = false;
+    GlyphSource source = GlyphSource::None;
     bool known = false;
 };
 
@@ -243,7 +248,13 @@ struct PdfFonts::Data {
             fonts[i] = trueTypeOf(raw[i]);
             names[i] = pdfName(families[i]);
         }
-        choice = std::make_unique<FontChoice>(raw[0], raw[1]);
+        // The letters the drawing font draws wrong or lacks, drawn in its style.
+        QSet<uint> own;
+        for (const OwnLetter& letter : ownLetters(fonts[0])) {
+            fonts[0].addGlyph(letter.code, letter.glyph, letter.advance);
+            own.insert(letter.code);
+        }
+        choice = std::make_unique<FontChoice>(raw[0], raw[1], own);
         QFile profile(QStringLiteral(":/qpdf/sRGB2014.icc"));
         if (profile.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = profile.readAll();
@@ -271,7 +282,8 @@ struct PdfFonts::Data {
         CharGlyph found;
         found.known = true;
         const GlyphSource source = choice->sourceOf(code);
-        found.font = source == GlyphSource::DrawingFont ? 0 : 1;
+        found.source = source;
+        found.font = source == GlyphSource::DrawingFont || source == GlyphSource::OwnLetter ? 0 : 1;
         found.missing = source == GlyphSource::None;
         found.glyph = found.missing ? 0 : fonts[found.font].glyphOf(code);
         const TrueTypeFont& font = fonts[found.font];
@@ -305,6 +317,14 @@ struct PdfFonts::Data {
 PdfFonts::PdfFonts() : data_(std::make_unique<Data>()) {}
 
 PdfFonts::~PdfFonts() = default;
+
+GlyphSource PdfFonts::sourceOf(uint code) {
+    return data_->valid ? data_->glyphOf(code).source : GlyphSource::None;
+}
+
+double PdfFonts::advanceOf(uint code) {
+    return data_->valid ? data_->glyphOf(code).width / 1000 : 0;
+}
 
 namespace {
 
@@ -983,13 +1003,6 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray&
               QString& error) {
     PdfFonts fonts;
     return writePdf(schematic, info, fonts, pdf, error);
-}
-
-GlyphSource glyphSourceOf(uint code) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return GlyphSource::None;
-    FontChoice choice;
-    return choice.sourceOf(code);
 }
 
 QString documentTitle(const QString& baseName) {

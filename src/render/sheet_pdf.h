@@ -46,15 +46,28 @@ class PdfContext {
     std::unique_ptr<QGuiApplication> application_;
 };
 
-/// The lettering the PDFs of a run share: the drawing font and its fallback, read once, and
-/// for every character met so far the font and glyph that draw it and its advance. Made while
-/// a PdfContext lives; each PDF takes from it the subsets of the glyphs it uses.
+/// Where the PDF takes a character's letter from.
+enum class GlyphSource { DrawingFont, OwnLetter, Fallback, None };
+
+/// The lettering the PDFs of a run share: the drawing font and its fallback, read once, the
+/// letters the program draws itself in the drawing font's style (see own_letters.h), and for
+/// every character met so far the font and glyph that draw it and its advance. Made while a
+/// PdfContext lives; each PDF takes from it the subsets of the glyphs it uses.
 class PdfFonts {
   public:
     PdfFonts();
     ~PdfFonts();
     PdfFonts(const PdfFonts&) = delete;
     PdfFonts& operator=(const PdfFonts&) = delete;
+
+    /// Where the PDFs take the letter of a code point from: a letter of the program's own
+    /// (embedded with the drawing font), else the drawing font where it has a real letter (not
+    /// a placeholder), else the fallback font where that has one. None also when there was no
+    /// PdfContext when the fonts were made.
+    GlyphSource sourceOf(uint code);
+    /// How far the PDFs advance after a character, as a share of the font size (0 without a
+    /// PdfContext).
+    double advanceOf(uint code);
 
     struct Data;
     Data& data() { return *data_; }
@@ -73,14 +86,6 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& f
 /// The same with lettering of its own (for one file).
 bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray& pdf,
               QString& error);
-
-/// Where the PDF takes a character's letter from.
-enum class GlyphSource { DrawingFont, Fallback, None };
-
-/// Where the PDF takes the letter of a code point from: the drawing font where it has a
-/// real letter (not a placeholder), else the fallback font where that has one. None also
-/// when there is no PdfContext.
-GlyphSource glyphSourceOf(uint code);
 
 /// The title of a document file in the PDF's metadata: its designation (the file's base
 /// name) and, where the designation's code tells it, the document's name.

@@ -168,6 +168,9 @@ quint32 TrueTypeFont::glyphFromFormat12(const QByteArray& table, int at, uint co
 quint32 TrueTypeFont::glyphOf(uint code) const {
     if (!valid_ || cmapAt_ < 0)
         return 0;
+    const auto added = addedCodes_.constFind(code);
+    if (added != addedCodes_.constEnd())
+        return added.value();
     const QByteArray& cmap = *tables_.find("cmap");
     const quint32 glyph = cmapFormat_ == 12 ? glyphFromFormat12(cmap, cmapAt_, code)
                                             : glyphFromFormat4(cmap, cmapAt_, code);
@@ -177,11 +180,15 @@ quint32 TrueTypeFont::glyphOf(uint code) const {
 int TrueTypeFont::advanceOf(quint32 glyph) const {
     if (!valid_ || numberOfHMetrics_ == 0)
         return 0;
+    if (glyph >= static_cast<quint32>(numGlyphs_))
+        return glyph - numGlyphs_ < added_.size() ? added_[glyph - numGlyphs_].advance : 0;
     const quint32 metric = std::min<quint32>(glyph, static_cast<quint32>(numberOfHMetrics_ - 1));
     return static_cast<int>(u16(*tables_.find("hmtx"), 4 * static_cast<qint64>(metric)));
 }
 
 QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
+    if (valid_ && glyph >= static_cast<quint32>(numGlyphs_) && glyph - numGlyphs_ < added_.size())
+        return added_[glyph - numGlyphs_].data;
     if (!valid_ || glyph >= static_cast<quint32>(numGlyphs_))
         return QByteArray();
     const QByteArray& loca = *tables_.find("loca");
@@ -193,6 +200,17 @@ QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
     if (end <= start || end > static_cast<quint32>(glyf.size()))
         return QByteArray();
     return glyf.mid(static_cast<int>(start), static_cast<int>(end - start));
+}
+
+void TrueTypeFont::addGlyph(uint code, const QByteArray& data, int advance) {
+    if (!valid_ || data.size() < 10 || s16(data, 0) < 0)
+        return;
+    addedCodes_.insert(code, static_cast<quint32>(numGlyphs_ + added_.size()));
+    added_.push_back({data, advance});
+    for (int i = 0; i < 4; ++i) {
+        const int edge = s16(data, 2 + 2 * i);
+        box_[i] = i < 2 ? std::min(box_[i], edge) : std::max(box_[i], edge);
+    }
 }
 
 std::vector<quint32> TrueTypeFont::componentsOf(quint32 glyph) const {
@@ -218,6 +236,11 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
         glyf += data;
         while (glyf.size() % 4 != 0)
             glyf.append('\0');
+        if (glyph >= static_cast<quint32>(numGlyphs_)) {
+            put16(hmtx, static_cast<quint32>(advanceOf(glyph)));
+            put16(hmtx, u16(data, 2));  // its left side bearing is its box's left edge
+            continue;
+        }
         const quint32 metric =
             std::min<quint32>(glyph, static_cast<quint32>(std::max(numberOfHMetrics_ - 1, 0)));
         put16(hmtx, u16(sourceHmtx, 4 * static_cast<qint64>(metric)));
@@ -232,6 +255,8 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
     set16(head, 8, 0);  // checksum adjustment, set below
     set16(head, 10, 0);
     set16(head, 50, 1);  // long offsets
+    for (int i = 0; i < 4; ++i)
+        set16(head, 36 + 2 * i, static_cast<quint16>(box_[i]));  // with the glyphs added
     QByteArray hhea = tables_.value("hhea");
     set16(hhea, 34, static_cast<quint32>(glyphs.size()));
     QByteArray maxp = tables_.value("maxp");

@@ -40,8 +40,13 @@ class TrueTypeFont {
     /// The glyphs a composite glyph is made of (empty for a simple glyph).
     std::vector<quint32> componentsOf(quint32 glyph) const;
 
-  private:
+    /// A glyph as the glyph table holds it (empty for a glyph without contours or none).
     QByteArray glyphData(quint32 glyph) const;
+    /// Adds a simple glyph of the program's own (glyph table data, font units) as the drawing
+    /// of a code point: glyphOf gives it from then on and subsets take it like the others.
+    void addGlyph(uint code, const QByteArray& data, int advance);
+
+  private:
     quint32 glyphFromFormat4(const QByteArray& table, int at, uint code) const;
     quint32 glyphFromFormat12(const QByteArray& table, int at, uint code) const;
 
@@ -57,6 +62,13 @@ class TrueTypeFont {
     // The Unicode subtable of the character map: its offset and format (-1: none).
     int cmapAt_ = -1;
     int cmapFormat_ = -1;
+    /// Glyphs of the program's own, numbered after the font's, and the code points they draw.
+    struct Added {
+        QByteArray data;
+        int advance;
+    };
+    std::vector<Added> added_;
+    QHash<uint, quint32> addedCodes_;
 };
 
 }  // namespace render

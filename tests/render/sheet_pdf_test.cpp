@@ -9,14 +9,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "pcad/schematic_reader.h"
 #include "project_folder.h"
 #include "render/sheet_geometry.h"
+#include "render/truetype_font.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -295,11 +298,10 @@ TEST_F(PdfRun, WordsStandWithinHalfAMillimetreOfTheirRecords) {
             const double paperTop = render::frameOf(sheet, document).paper.maxY;
             const std::vector<Word> words = wordsOfPage(pdf, page);
             for (const pcad::Text& record : sheet.texts) {
-                // Texts set from their lower left corner, upright, starting with an osifont letter.
+                // Texts set from their lower left corner, upright, starting with a letter.
                 const QString first = record.text.section(QLatin1Char(' '), 0, 0);
                 if (record.justify != QLatin1String("LowerLeft") || record.rotation != 0 ||
-                    record.flipped || first.isEmpty() || !first.at(0).isLetterOrNumber() ||
-                    render::Lettering::placeholderCharacters().contains(first.at(0)))
+                    record.flipped || first.isEmpty() || !first.at(0).isLetterOrNumber())
                     continue;
                 const double x = record.x * kPointsPerMm;
                 const double baseline = (paperTop - record.y) * kPointsPerMm;
@@ -331,6 +333,140 @@ TEST_F(PdfRun, WordsStandWithinHalfAMillimetreOfTheirRecords) {
         EXPECT_LE(runOn * 10, checked) << kind.base;
         EXPECT_GE(checked, 20) << kind.base;
     }
+}
+
+/// The embedded subsets of a PDF by their font names, and the glyph number of each character
+/// (through the map back to Unicode) in the subset of its font.
+struct EmbeddedFonts {
+    std::map<QString, render::TrueTypeFont> fonts;
+    std::map<uint, std::pair<QString, quint32>> glyphOf;
+};
+
+EmbeddedFonts embeddedFonts(const QByteArray& pdf) {
+    EmbeddedFonts found;
+    const QString raw = QString::fromLatin1(pdf.constData(), pdf.size());
+    const auto object = [&](const QString& number) {
+        return pdf.indexOf(QStringLiteral("\n%1 0 obj\n").arg(number).toLatin1());
+    };
+    const auto streamOf = [&](const QString& number) {
+        const int at = object(number);
+        const QRegularExpressionMatch length =
+            QRegularExpression(
+                QStringLiteral("\\G\\n\\d+ 0 obj\\n<<[^>]*/Length (\\d+)[^>]*>>\\nstream\\n"))
+                .match(raw, at);
+        return length.hasMatch() ? pdf.mid(length.capturedEnd(), length.captured(1).toInt())
+                                 : QByteArray();
+    };
+    static const QRegularExpression type0(QStringLiteral(
+        "/Subtype /Type0 /BaseFont /[A-Z]{6}\\+(\\w+) .*/DescendantFonts \\[(\\d+) 0 R\\] "
+        "/ToUnicode (\\d+) 0 R"));
+    for (auto it = type0.globalMatch(raw); it.hasNext();) {
+        const QRegularExpressionMatch font = it.next();
+        const QString name = font.captured(1);
+        // The font program, through the descendant font and its descriptor.
+        const QRegularExpressionMatch descriptor =
+            QRegularExpression(
+                QStringLiteral("\\G\\n\\d+ 0 obj\\n[^\\n]*/FontDescriptor (\\d+) 0 R"))
+                .match(raw, object(font.captured(2)));
+        const QRegularExpressionMatch program =
+            QRegularExpression(QStringLiteral("/FontFile2 (\\d+) 0 R"))
+                .match(raw, object(descriptor.captured(1)));
+        const QByteArray file = streamOf(program.captured(1));
+        render::TrueTypeFont::Tables tables;
+        const int count = file.size() >= 12 ? qFromBigEndian<quint16>(file.constData() + 4) : 0;
+        for (int i = 0; i < count && 12 + 16 * i + 16 <= file.size(); ++i) {
+            const char* record = file.constData() + 12 + 16 * i;
+            tables.insert(QByteArray(record, 4),
+                          file.mid(static_cast<int>(qFromBigEndian<quint32>(record + 8)),
+                                   static_cast<int>(qFromBigEndian<quint32>(record + 12))));
+        }
+        found.fonts[name] = render::TrueTypeFont(tables);
+        // "<glyph> <character>" pairs of the map back to Unicode.
+        const QString map = QString::fromLatin1(streamOf(font.captured(3)));
+        static const QRegularExpression pair(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]{4})>"));
+        for (auto p = pair.globalMatch(map); p.hasNext();) {
+            const QRegularExpressionMatch m = p.next();
+            found.glyphOf[m.captured(2).toUInt(nullptr, 16)] = {name,
+                                                                m.captured(1).toUInt(nullptr, 16)};
+        }
+    }
+    return found;
+}
+
+TEST_F(PdfRun, LettersTheDrawingFontDrawsWrongAreEmbeddedInItsStyleAndReadBack) {
+    SKIP_ON_WINDOWS_NEEDS("pdffonts and pdftotext (poppler-utils)");
+    // osifont draws "ь" as "Ь", "з" at capital height, "Э", "э", "Ё", "ё" as blocks, and has
+    // no "Ў", "ў": the PDF draws them in its style, beside letters of the same heights.
+    const QStringList lines = {u("Перечень элементов"), u("Съёмник Этажерка"),
+                               u("подъёмный зазор объём"), u("Ўладзімір ўсё"),
+                               u("НЕЭЁУЎ нееэёуўьзъ")};
+    QString records;
+    for (int i = 0; i < lines.size(); ++i)
+        records += QStringLiteral("(text (pt 20 %1) \"%2\" (textStyleRef \"GostB-12\"))\r\n")
+                       .arg(250 - 10 * i)
+                       .arg(lines[i]);
+    const QString sheet = root_ + QStringLiteral("/words.sch");
+    writeFile(sheet,
+              cp1251(QStringLiteral("ACCEL_ASCII \"words.sch\"\r\n(asciiHeader (asciiVersion 3 0) "
+                                    "(fileUnits mm))\r\n(library \"L\" (textStyleDef \"GostB-12\" "
+                                    "(font (fontType Stroke) (fontHeight 3.5))))\r\n"
+                                    "(schematicDesign \"D\"\r\n (sheet \"Sheet1\" (sheetNum 1)\r\n"
+                                    "(fieldSetRef \"(Default)\")\r\n%1(pageSize Size_A4)))\r\n")
+                         .arg(records)));
+    const QString pdf = root_ + QStringLiteral("/words.pdf");
+    QProcess preview;
+    preview.start(previewToolPath(), {sheet, QStringLiteral("-o"), pdf});
+    ASSERT_TRUE(preview.waitForFinished(60000));
+    ASSERT_EQ(preview.exitCode(), 0) << preview.readAllStandardError().toStdString();
+
+    // One font, osifont, embedded as a subset with its map back to Unicode: no fallback.
+    const QStringList fonts = poppler("pdffonts", {pdf}).split(QLatin1Char('\n')).mid(2);
+    EXPECT_EQ(fonts.filter(QRegularExpression(QStringLiteral("\\S"))).size(), 1);
+    EXPECT_TRUE(fonts.value(0).contains(QRegularExpression(
+        QStringLiteral("^[A-Z]{6}\\+osifont +CID TrueType +Identity-H +yes +yes +yes "))))
+        << fonts.join(QLatin1Char('\n')).toStdString();
+    // Read back as text.
+    const QString text = poppler("pdftotext", {pdf, QStringLiteral("-")});
+    for (const QString& line : lines)
+        EXPECT_TRUE(text.contains(line)) << line.toStdString();
+
+    // Each letter's glyph is in the subset, at the heights of its neighbours (font units,
+    // 2048 to the em): the letters at the x-height or the capital height, marks above them.
+    const EmbeddedFonts embedded = embeddedFonts(readFile(pdf));
+    ASSERT_EQ(embedded.fonts.count(QStringLiteral("osifont")), 1u);
+    const render::TrueTypeFont& font = embedded.fonts.at(QStringLiteral("osifont"));
+    ASSERT_TRUE(font.isValid());
+    const auto box = [&](const char* letter) {
+        const uint code = u(letter).at(0).unicode();
+        std::vector<int> edges(4, 0);
+        const auto glyph = embedded.glyphOf.find(code);
+        if (glyph == embedded.glyphOf.end() || glyph->second.first != QStringLiteral("osifont")) {
+            ADD_FAILURE() << letter << " is not drawn in osifont";
+            return edges;
+        }
+        const QByteArray data = font.glyphData(glyph->second.second);
+        EXPECT_GE(qFromBigEndian<qint16>(data.constData()), 1) << letter << ": no outline";
+        for (int i = 0; i < 4; ++i)
+            edges[i] = qFromBigEndian<qint16>(data.constData() + 2 + 2 * i);
+        return edges;
+    };
+    const std::vector<int> capital = box("Н"), small = box("н");
+    const struct {
+        const char* letter;
+        const char* beside;
+        bool marked;  // its mark stands above its neighbour's top
+    } cases[] = {{"ь", "н", false}, {"з", "н", false}, {"э", "н", false}, {"Э", "Н", false},
+                 {"ё", "е", true},  {"Ё", "Е", true},  {"ў", "у", true},  {"Ў", "У", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        const std::vector<int> letter = box(c.letter), neighbour = box(c.beside);
+        EXPECT_NEAR(letter[1], neighbour[1], 20);  // the same foot
+        if (c.marked)
+            EXPECT_GT(letter[3], neighbour[3] + 100);
+        else
+            EXPECT_NEAR(letter[3], neighbour[3], 20);
+    }
+    EXPECT_LT(small[3], capital[3] - 400);
 }
 
 TEST_F(PdfRun, TwoRunsDifferOnlyInTheCreationTime) {
