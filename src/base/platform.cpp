@@ -85,6 +85,14 @@ QString outputFileName(const QString& path) {
 #endif
 }
 
+QString fileNameKey(const QString& path) {
+#ifdef Q_OS_WIN
+    return outputFileName(path).toCaseFolded();
+#else
+    return path;
+#endif
+}
+
 bool syncFile(QFileDevice& file) {
     const int handle = file.handle();
     if (handle < 0)

@@ -37,6 +37,10 @@ QString canvasFileName(const QString& path);
 /// system in Windows-1251; unchanged elsewhere.
 QString outputFileName(const QString& path);
 
+/// What tells the names of two outputs apart on the file system: the name as it reaches the
+/// file system, and on Windows, whose file systems ignore case, in one case.
+QString fileNameKey(const QString& path);
+
 /// Makes the system write what the open file holds onto the disk; false when it reports an error
 /// (a file system that cannot sync this kind of file counts as done).
 bool syncFile(QFileDevice& file);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <clocale>
@@ -59,8 +60,21 @@ const char kHelp[] =
     "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
     "missing or incomplete.\n";
 
+/// Writes a text to the console with its control characters but line ends and TABs escaped
+/// ("\x1B"): texts of the inputs (a file name, a report line in an error) reach a terminal as
+/// what they say, never as its commands.
 void print(FILE* to, const QString& text) {
-    platform::writeConsole(to, text);
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\t'))
+            shown += QStringLiteral("\\x") +
+                     QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    platform::writeConsole(to, shown);
 }
 
 /// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
@@ -285,6 +299,33 @@ sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
     return options;
 }
 
+/// The outputs of a run so far, by the name that reaches the file system, with the project
+/// line each was made for: two outputs of one run must not have one name (a decimal number
+/// listed twice, or "X" beside "XПЭ3", would replace one block's document by another's).
+class OutputNames {
+  public:
+    /// Takes the name of an output of `entry`; false, with an error line naming both project
+    /// lines, when an earlier output of the run has that name: this one is then not written.
+    bool take(RunLog& log, const QString& path, const input::ProjectEntry& entry) {
+        const auto earlier = owners_.constFind(platform::fileNameKey(path));
+        if (earlier == owners_.constEnd()) {
+            owners_.insert(platform::fileNameKey(path), &entry);
+            return true;
+        }
+        log.error(QString::fromUtf8("Файл \"%1\" строки %2 файла проекта (%3) не записан: это "
+                                    "имя уже у файла строки %4 (%5);")
+                      .arg(path)
+                      .arg(entry.line)
+                      .arg(entry.toString())
+                      .arg(earlier.value()->line)
+                      .arg(earlier.value()->toString()));
+        return false;
+    }
+
+  private:
+    QHash<QString, const input::ProjectEntry*> owners_;
+};
+
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
                        StageClock& clock) {
@@ -344,6 +385,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
+    OutputNames names;
     for (size_t k = 0; k < 2 * blocks; ++k) {
         const sheets::LaidOutSheets laidOut = next.get();
         if (k + 1 < 2 * blocks)
@@ -351,11 +393,18 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         const size_t i = k % blocks;
         const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
+            // A block without elements gets no parts list: its name is not taken.
             PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
-            complete = generator.run(laidOut) && complete;
+            if (!documents[i].elements.empty() && !names.take(log, generator.path(), entries[i]))
+                complete = false;
+            else
+                complete = generator.run(laidOut) && complete;
         } else {
             SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
-            complete = generator.run(laidOut) && complete;
+            if (!names.take(log, generator.path(), entries[i]))
+                complete = false;
+            else
+                complete = generator.run(laidOut) && complete;
         }
         if (k + 1 == blocks)
             clock.stageDone("parts-lists");
@@ -369,10 +418,20 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     // A hierarchy too large to expand leaves the purchased-items list out (the expansion
     // logged why): the earlier list and its text lists stay as they were.
     if (expansion != Expansion::TooLarge) {
-        complete = purchasedList.writeSheet() && complete;
+        const input::ProjectEntry& top = entries.front();
+        if (names.take(log, purchasedList.sheetPath(), top))
+            complete = purchasedList.writeSheet() && complete;
+        else
+            complete = false;
         clock.stageDone("purchased-sheet");
-        complete = purchasedList.writeTextList() && complete;
-        complete = purchasedList.writeOrderList() && complete;
+        if (names.take(log, purchasedList.textListPath(), top))
+            complete = purchasedList.writeTextList() && complete;
+        else
+            complete = false;
+        if (names.take(log, purchasedList.orderListPath(), top))
+            complete = purchasedList.writeOrderList() && complete;
+        else
+            complete = false;
         clock.stageDone("purchased-text-lists");
     }
     checkSimilarity(log, purchased);
@@ -405,9 +464,17 @@ int runProject(const RunOptions& options) {
     if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
                                                     QIODevice::Text | QIODevice::Unbuffered)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
-        print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
-                                     "beside the project file's folder must exist\n")
-                          .arg(logShown));
+        QString why;
+        if (!QFileInfo(paths.out.dir).isDir())
+            why = QStringLiteral("the folder \"out\" beside the project file's folder must exist");
+        else if (QFileInfo(logPath).isDir())
+            why = QStringLiteral("a folder stands in its place");
+        else
+            why = QStringLiteral("the folder %1 cannot be written (%2)")
+                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)),
+                           logFile.errorString());
+        print(stderr,
+              QStringLiteral("bom2eskd: cannot create the run log %1: %2\n").arg(logShown, why));
         return 1;
     }
     QTextStream logStream(&logFile);

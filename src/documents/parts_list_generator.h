@@ -60,6 +60,8 @@ class PartsListGenerator {
     static sheets::LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
+    /// Where the document goes.
+    const QString& path() const { return target_.outputPath; }
 
   private:
     RunLog& log_;

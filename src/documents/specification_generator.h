@@ -69,6 +69,8 @@ class SpecificationGenerator {
     static sheets::LaidOutSheets layOut(const BomDocument& document);
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
+    /// Where the document goes.
+    const QString& path() const { return target_.outputPath; }
 
     /// Lays out the sheets of the document (once) and keeps them for sheets().
     void layOutSheets();
