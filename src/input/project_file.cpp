@@ -156,8 +156,10 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
 bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
                      std::vector<ProjectEntry>& entries) {
     QByteArray content;
-    if (!files::readTextFile(projectPath, content)) {
-        log.error(u("Не могу открыть \"") + projectPath + u("\" файл;"));
+    const files::ReadResult read = files::readTextFile(projectPath, content);
+    if (read != files::ReadResult::Read) {
+        log.error(u("Не могу открыть \"") + projectPath + u("\" файл") + files::whyNotRead(read) +
+                  QLatin1Char(';'));
         return false;
     }
     log.line(u("Открываем \"") + projectPath + u("\" файл;"));

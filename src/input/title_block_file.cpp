@@ -20,8 +20,10 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
                         TitleBlockFile& file) {
     file = TitleBlockFile();
     QByteArray content;
-    if (!files::readTextFile(path, content)) {
-        log.error(u("Не могу открыть \"") + path + u("\" файл основной надписи;"));
+    const files::ReadResult read = files::readTextFile(path, content);
+    if (read != files::ReadResult::Read) {
+        log.error(u("Не могу открыть \"") + path + u("\" файл основной надписи") +
+                  files::whyNotRead(read) + QLatin1Char(';'));
         return false;
     }
     log.emptyLine();

@@ -73,9 +73,11 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;
     const QByteArrayList& sheets = laidOut.sheets;
     QByteArray canvas;
-    if (!files::readTextFile(platform::canvasFileName(canvasPath), canvas)) {
+    const files::ReadResult read =
+        files::readTextFile(platform::canvasFileName(canvasPath), canvas);
+    if (read != files::ReadResult::Read) {
         log.error(QString::fromUtf8("Не могу открыть \"") + target.canvasName +
-                  QString::fromUtf8("\" файл"));
+                  QString::fromUtf8("\" файл") + files::whyNotRead(read));
         return false;
     }
     log.line(QString::fromUtf8("Открываем \"") + canvasPath + QString::fromUtf8("\" файл;"));
