@@ -12,8 +12,10 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -503,7 +505,18 @@ int runProject(const RunOptions& options) {
     sheets::DocumentOptions documents;
     documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
-    const StagesResult stages = runStages(log, paths, documents, clock);
+    // A failure that no stage can go on from (memory exhausted, a thread that cannot be
+    // started) ends the run as a failed one: its temporary files are removed as the stages
+    // unwind, every earlier output stays as it was, and the log says why.
+    StagesResult stages;
+    try {
+        stages = runStages(log, paths, documents, clock);
+    } catch (const std::bad_alloc&) {
+        log.error(QString::fromUtf8("Не хватает памяти; работа прервана;"));
+    } catch (const std::exception& failure) {
+        log.error(
+            QString::fromUtf8("Работа прервана: %1;").arg(QString::fromLocal8Bit(failure.what())));
+    }
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();
