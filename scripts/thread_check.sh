@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The PDFs are drawn on two threads: builds the program with ThreadSanitizer and runs it with
-# --pdf on the demo (once as it is, once with a PDF in the middle of the run failing to be
+# A run's background work (the order of the purchased list, the next document's layout, the
+# syncs of the outputs, the PDFs) goes on in the threads of its worker beside the run's thread:
+# builds the program with ThreadSanitizer and runs it with --pdf, so that every kind of that work
+# runs, on the demo (once as it is, once with a PDF in the middle of the run failing to be
 # written) and on a generated project of 10k report lines. Any report of ThreadSanitizer, or an
 # exit status other than the one expected, fails the check; the outputs of each run must equal
 # those of the release build given as argument.

@@ -125,60 +125,36 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
-CommitBatch::CommitBatch() : syncer_([this] { syncAdded(); }) {}
+CommitBatch::CommitBatch(Worker* worker) : worker_(worker) {}
 
 CommitBatch::~CommitBatch() {
-    finishSyncing();
-    for (const Waiting& file : waiting_)
+    for (Waiting& file : waiting_) {
+        if (file.synced.valid())
+            file.synced.wait();
         QFile::remove(file.temporary);
+    }
 }
 
 void CommitBatch::add(const QString& temporary, const QString& target) {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        Waiting file;
-        file.temporary = temporary;
-        file.target = target;
-        waiting_.push_back(file);
-    }
-    changed_.notify_all();
-}
-
-void CommitBatch::syncAdded() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return closing_ || nextToSync_ < waiting_.size(); });
-        if (nextToSync_ == waiting_.size())
-            return;
-        const size_t index = nextToSync_++;
-        const QString temporary = waiting_[index].temporary;
-        lock.unlock();
-        const bool synced = platform::syncFile(temporary);
-        lock.lock();
-        waiting_[index].synced = synced;
-    }
-}
-
-void CommitBatch::finishSyncing() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        closing_ = true;
-    }
-    changed_.notify_all();
-    if (syncer_.joinable())
-        syncer_.join();
+    Waiting file;
+    file.temporary = temporary;
+    file.target = target;
+    if (worker_)
+        file.synced = worker_->enqueue([temporary] { return platform::syncFile(temporary); });
+    waiting_.push_back(std::move(file));
 }
 
 QStringList CommitBatch::commitAll() {
-    // The syncs began as the files were added: most are done.
-    finishSyncing();
     QStringList failed;
-    for (const Waiting& file : waiting_) {
+    for (Waiting& file : waiting_) {
+        // The syncs began as the files were added: most are done.
+        const bool synced =
+            file.synced.valid() ? file.synced.get() : platform::syncFile(file.temporary);
         // The replacement keeps the earlier file's permissions.
         const QFileInfo target(file.target);
-        if (file.synced && target.exists())
+        if (synced && target.exists())
             QFile::setPermissions(file.temporary, target.permissions());
-        if (!file.synced || !platform::replaceFile(file.temporary, file.target)) {
+        if (!synced || !platform::replaceFile(file.temporary, file.target)) {
             QFile::remove(file.temporary);
             failed << file.target;
         }

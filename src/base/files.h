@@ -5,10 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <future>
 #include <vector>
+
+#include "base/worker.h"
 
 namespace bom2eskd {
 
@@ -78,13 +78,14 @@ struct OutputFolder {
 };
 
 /// Outputs whose last steps are taken together at the end of a run: each was written whole to
-/// its temporary file and closed (the system already writing it to disk), and a thread of the
-/// batch syncs each to disk as soon as it is added, while the run goes on; commitAll() waits for
-/// the last syncs and then renames each over its target, in the order they were written. Until
-/// then every target stays as it was.
+/// its temporary file and closed (the system already writing it to disk), and a job of the
+/// run's worker syncs each to disk as soon as it is added, while the run goes on; commitAll()
+/// waits for the last syncs and then renames each over its target, in the order they were
+/// written. Until then every target stays as it was. Used by the run's thread alone.
 class CommitBatch {
   public:
-    CommitBatch();
+    /// `worker`: where the syncs run (none: commitAll() syncs the files itself).
+    explicit CommitBatch(Worker* worker = nullptr);
     /// Removes the temporary files not committed; their targets stay as they were.
     ~CommitBatch();
     CommitBatch(const CommitBatch&) = delete;
@@ -100,21 +101,13 @@ class CommitBatch {
     struct Waiting {
         QString temporary;
         QString target;
-        bool synced = false;
+        /// Whether the worker synced it (none without a worker).
+        std::future<bool> synced;
     };
     void add(const QString& temporary, const QString& target);
-    /// The syncing thread: syncs the files in the order added until the batch is closing.
-    void syncAdded();
-    /// Stops the syncing thread once every file added so far is synced.
-    void finishSyncing();
 
-    /// Guarded by `mutex_` (the syncing thread reads the names and sets `synced`).
+    Worker* worker_;
     std::vector<Waiting> waiting_;
-    size_t nextToSync_ = 0;
-    bool closing_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread syncer_;
 };
 
 /// An output that replaces its target atomically: written to a temporary file beside it and

@@ -133,4 +133,59 @@ void RunLog::end() {
     line(QStringLiteral("} END "));
 }
 
+namespace {
+
+QString fileText(const char* phrase, const QString& path, const char* after) {
+    return QString::fromUtf8(phrase) + QStringLiteral(" \"") + path + QLatin1Char('"') +
+           QString::fromUtf8(after);
+}
+
+}  // namespace
+
+void RunLog::openSection(const char* title) {
+    emptyLine();
+    banner();
+    line(QString::fromUtf8(title));
+    banner();
+    emptyLine();
+    start();
+}
+
+void RunLog::openSection(const char* const* help, size_t count) {
+    emptyLine();
+    for (size_t k = 0; k < count; ++k)
+        line(QString::fromUtf8(help[k]));
+    emptyLine();
+    start();
+}
+
+void RunLog::opening(const QString& path, const char* after) {
+    line(fileText("Открываем", path, after));
+}
+
+void RunLog::creating(const QString& path, const char* after) {
+    line(fileText("Создаём", path, after));
+}
+
+void RunLog::closing(const QString& path, const char* after) {
+    line(fileText("Закрываем", path, after));
+}
+
+void RunLog::cannotOpen(const QString& path, const char* after) {
+    error(fileText("Не могу открыть", path, after));
+}
+
+void RunLog::cannotOpen(const QString& path, const char* after, const QString& why,
+                        const char* end) {
+    error(fileText("Не могу открыть", path, after) + why + QString::fromUtf8(end));
+}
+
+void RunLog::cannotCreate(const QString& path, const char* after) {
+    error(fileText("Не могу создать", path, after));
+}
+
+void RunLog::cannotWrite(const QString& path, const char* after) {
+    error(fileText("Не могу записать", path, after));
+}
+
 }  // namespace bom2eskd

@@ -48,6 +48,33 @@ class RunLog {
     /// Writes "} END " (with its trailing blank).
     void end();
 
+    /// Opens a section under a title: an empty line, the banner, `title` (UTF-8), the banner,
+    /// an empty line and "START {"; end() closes it. The one place of the log's section frame
+    /// (LogSection opens and closes one with the lifetime of an object).
+    void openSection(const char* title);
+    /// Opens a section under a help text that carries its own frame: an empty line, the
+    /// `count` lines of `help` (UTF-8), an empty line and "START {".
+    void openSection(const char* const* help, size_t count);
+    template <size_t N>
+    void openSection(const char* const (&help)[N]) {
+        openSection(help, N);
+    }
+
+    /// The log's phrases about a file, each spelled here once: the phrase, the path in double
+    /// quotes, then `after` (" файл;", " файл", " файл основной надписи;"). Plain lines:
+    /// "Открываем", "Создаём", "Закрываем"; error lines: "Не могу открыть", "Не могу
+    /// создать", "Не могу записать".
+    void opening(const QString& path, const char* after = " файл;");
+    void creating(const QString& path, const char* after = " файл");
+    void closing(const QString& path, const char* after = " файл");
+    void cannotOpen(const QString& path, const char* after = " файл;");
+    void cannotCreate(const QString& path, const char* after = " файл;");
+    void cannotWrite(const QString& path, const char* after = " файл;");
+    /// "Не могу открыть" with why the file was not read (`why`: ": это не обычный файл ...",
+    /// or empty) between `after` and the closing `end`.
+    void cannotOpen(const QString& path, const char* after, const QString& why,
+                    const char* end = ";");
+
     /// Error lines written.
     int errorLines() const { return errorCount_; }
     /// Warning lines written.

@@ -22,6 +22,7 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/run_log.h"
+#include "base/worker.h"
 #include "check/similarity.h"
 #include "documents/parts_list_generator.h"
 #include "documents/purchased_list_generator.h"
@@ -52,6 +53,8 @@ const char kHelp[] =
     "  --verbose      Also print every warning line of the run log as it is written.\n"
     "  --pdf          Also write a print-ready PDF (PDF/A-1b) beside every document.\n"
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
+    "  --separate-rows  Parts lists: a row per report line, alike neighbours not merged "
+    "(C1...C5).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -164,7 +167,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title});
+    const QCommandLineOption separateRows(QStringLiteral("separate-rows"));
+    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, separateRows});
 
     CommandLine result;
     const QString usageHint =
@@ -206,6 +210,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
     options.pdf = parser.isSet(pdf);
+    options.separateRows = parser.isSet(separateRows);
     if (parser.isSet(title)) {
         options.titlePath = parser.value(title);
         if (options.titlePath.isEmpty()) {
@@ -276,30 +281,29 @@ struct RunPaths {
     QString titlePath;
 };
 
-/// The fields of the canvases that each caption of the title block fills.
-const struct {
-    const char* caption;
-    const char* field;
-} kCaptionFields[] = {{"Наименование", "Title"},  {"Организация", "Company Name"},
-                      {"Разраб.", "Drawn By"},    {"Пров.", "Checked By"},
-                      {"Утв.", "Approved By"},    {"Дата", "Date"},
-                      {"Лит.", "Лит."},           {"Т. контр.", "Т. контр."},
-                      {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
-                      {"Справ. №", "Справ. №"}};
-
-/// How the documents of one block are written: the run's options and the block's title
-/// block.
+/// How a document of one block is written: the run's options and the block's title block,
+/// the designation ("Drawing Number") with the document's code.
 sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
-                                        const TitleBlockValues& block) {
+                                        const TitleBlockValues& block,
+                                        const sheets::DocumentForm& form) {
     sheets::DocumentOptions options = run;
-    options.fields.push_back({QStringLiteral("Drawing Number"), block.decimalNumber});
-    for (const auto& entry : kCaptionFields) {
-        options.fields.push_back(
-            {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+    options.fields.push_back(
+        {QStringLiteral("Drawing Number"), block.decimalNumber + QString::fromUtf8(form.code)});
+    for (const CaptionField& entry : captionFields()) {
+        if (entry.field) {
+            options.fields.push_back(
+                {QString::fromUtf8(entry.field), block.value(QString::fromUtf8(entry.caption))});
+        }
     }
     options.board = block.value(QString::fromUtf8("Плата"));
     return options;
 }
+
+/// How many threads the background work of a run has: the order of the purchased list, the
+/// next document's layout, the syncs and the PDFs each go on beside the run's thread.
+constexpr int kBackgroundThreads = 3;
+/// How many jobs wait at most to be taken.
+constexpr size_t kBackgroundQueue = 64;
 
 /// The outputs of a run so far, by the name that reaches the file system, with the project
 /// line each was made for: two outputs of one run must not have one name (a decimal number
@@ -329,16 +333,20 @@ class OutputNames {
 };
 
 /// Runs the stages once the log is open.
-StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptions options,
-                       StageClock& clock) {
+StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
+                       const PartsListOptions& partsList, StageClock& clock) {
+    // Everything that runs beside the run's thread goes through this worker; what a job
+    // reads below lives until its result is taken.
+    Worker background(kBackgroundThreads, kBackgroundQueue);
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
-    files::CommitBatch commits;
+    files::CommitBatch commits(&background);
+    sheets::DocumentOptions options;
     options.commits = &commits;
-    // The PDFs are drawn on a second thread while the run goes on with the next documents.
+    // The PDFs are drawn in the background while the run goes on with the next documents.
     std::unique_ptr<sheets::BackgroundPdfs> pdfs;
-    if (options.pdf) {
-        pdfs = std::make_unique<sheets::BackgroundPdfs>();
+    if (pdf) {
+        pdfs = std::make_unique<sheets::BackgroundPdfs>(background);
         options.backgroundPdfs = pdfs.get();
     }
     StagesResult result;
@@ -372,18 +380,22 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     complete = expansion == Expansion::Whole && complete;
     clock.stageDone("expansion");
     // The one order of the purchased-items list (its sheet, its text lists and the similarity
-    // check all take this list) needs nothing the blocks' documents do: it is made on a second
-    // thread while they are written. The expanded list and the documents it points into stay
-    // as they are until then.
+    // check all take this list) needs nothing the blocks' documents do: it is made in the
+    // background while they are written. The expanded list and the documents it points into
+    // stay as they are until then.
     std::future<std::vector<Element>> ordered =
-        std::async(std::launch::async, [&expanded] { return orderPurchasedList(expanded); });
-    // The layouts are pure: the next document's sheets are laid out on a second thread while
+        background.enqueue([&expanded] { return orderPurchasedList(expanded); });
+    // The layouts are pure: the next document's sheets are laid out in the background while
     // the run writes the current one (the parts lists of all blocks, then their specifications).
     const size_t blocks = documents.size();
-    const auto layOutAhead = [&documents, blocks](size_t k) {
-        return std::async(std::launch::async, [&documents, blocks, k] {
-            return k < blocks ? PartsListGenerator::layOut(documents[k])
-                              : SpecificationGenerator::layOut(documents[k - blocks]);
+    const auto productName = [&titleBlocks](size_t i) {
+        return titleBlocks[i].value(QString::fromUtf8("Наименование"));
+    };
+    const auto layOutAhead = [&background, &documents, &productName, &partsList, blocks](size_t k) {
+        return background.enqueue([&documents, &productName, &partsList, blocks, k] {
+            return k < blocks ? PartsListGenerator::layOut(documents[k], productName(k), partsList)
+                              : SpecificationGenerator::layOut(documents[k - blocks],
+                                                               productName(k - blocks));
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
@@ -393,16 +405,20 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
-        const sheets::DocumentOptions block = documentOptions(options, titleBlocks[i]);
         if (k < blocks) {
             // A block without elements gets no parts list: its name is not taken.
-            PartsListGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            PartsListGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kPartsListLayout.form));
             if (!documents[i].elements.empty() && !names.take(log, generator.path(), entries[i]))
                 complete = false;
             else
                 complete = generator.run(laidOut) && complete;
         } else {
-            SpecificationGenerator generator(log, paths.out, paths.canvasDir, documents[i], block);
+            SpecificationGenerator generator(
+                log, paths.out, paths.canvasDir, documents[i],
+                documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
+                productName(i));
             if (!names.take(log, generator.path(), entries[i]))
                 complete = false;
             else
@@ -414,9 +430,9 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
     clock.stageDone("specifications");
     const std::vector<Element> purchased = ordered.get();
     expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
-    PurchasedListGenerator purchasedList(log, paths.out, paths.canvasDir, purchased,
-                                         entries.front().decimalNumber,
-                                         documentOptions(options, titleBlocks.front()));
+    PurchasedListGenerator purchasedList(
+        log, paths.out, paths.canvasDir, purchased, entries.front().decimalNumber,
+        documentOptions(options, titleBlocks.front(), kPurchasedListLayout.form), productName(0));
     // A hierarchy too large to expand leaves the purchased-items list out (the expansion
     // logged why): the earlier list and its text lists stay as they were.
     if (expansion != Expansion::TooLarge) {
@@ -443,8 +459,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, sheets::DocumentOptio
         clock.stageDone("pdf");
     }
     for (const QString& target : commits.commitAll()) {
-        log.error(QString::fromUtf8("Не могу записать \"") + target +
-                  QString::fromUtf8("\" файл;"));
+        log.cannotWrite(target);
         complete = false;
     }
     clock.stageDone("sync");
@@ -502,15 +517,15 @@ int runProject(const RunOptions& options) {
         if (severity == RunLog::Severity::Error || verbose)
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
-    sheets::DocumentOptions documents;
-    documents.pdf = options.pdf;
     StageClock clock(options.stageTimes, logFile);
+    PartsListOptions partsList;
+    partsList.mergeRanges = !options.separateRows;
     // A failure that no stage can go on from (memory exhausted, a thread that cannot be
     // started) ends the run as a failed one: its temporary files are removed as the stages
     // unwind, every earlier output stays as it was, and the log says why.
     StagesResult stages;
     try {
-        stages = runStages(log, paths, documents, clock);
+        stages = runStages(log, paths, options.pdf, partsList, clock);
     } catch (const std::bad_alloc&) {
         log.error(QString::fromUtf8("Не хватает памяти; работа прервана;"));
     } catch (const std::exception& failure) {

@@ -27,6 +27,8 @@ struct RunOptions {
     /// --title FILE: the title-block file; empty: PROJECT.ini beside the project file, when
     /// there is one.
     QString titlePath;
+    /// --separate-rows: every report line its own row in the parts lists (no merged ranges).
+    bool separateRows = false;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the

@@ -1,5 +1,6 @@
 #include "documents/purchased_list_generator.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/run_log.h"
@@ -20,10 +21,12 @@ constexpr int kTotalLineRise = 5;
 /// Lays out the sheets of a purchased-items list.
 class PurchasedListSheets {
   public:
-    PurchasedListSheets(const std::vector<Element>& purchased, const QString& topDecimalNumber)
+    PurchasedListSheets(const std::vector<Element>& purchased, const QString& topDecimalNumber,
+                        const QString& productName)
         : purchased_(purchased),
-          topDecimalNumber_(topDecimalNumber),
-          sheet_(L.rows, L.titleBlock, {topDecimalNumber}) {}
+          sheet_(L.rows, L.titleBlock,
+                 {topDecimalNumber + QString::fromUtf8(L.form.code), productName,
+                  QString::fromUtf8(L.form.kind)}) {}
 
     sheets::LaidOutSheets layOut() {
         while (cursor_ < purchased_.size())
@@ -49,10 +52,13 @@ class PurchasedListSheets {
     /// Writes the further-block rows and the total row of the entry; false when it stopped
     /// at the foot of the sheet (only when `maySplit`).
     bool writeEntryTail(bool maySplit);
-    /// The decimal number (unless the top block's) and the quantity twice, at the current row.
+    /// The block the element goes into and its quantity twice, at `row` of `entry`.
+    static void putBlockColumns(sheets::TableEntry& entry, int row, const Element& element);
+    /// Writes the block columns of a further-block row at the current row.
     void writeBlockColumns(const Element& element);
-    /// Appends a text record to the entry at the current row.
-    void writeText(int x, const QString& text);
+    /// Writes the first rows of an entry (whose first row is the current row) and moves below
+    /// its name column's `nameRows`; the entry ends no higher than below all of its rows.
+    void writeHead(const sheets::TableEntry& head, int nameRows);
 
     /// The further-block rows and total row of the entry being written.
     struct EntryTail {
@@ -71,7 +77,6 @@ class PurchasedListSheets {
     };
 
     const std::vector<Element>& purchased_;
-    const QString& topDecimalNumber_;
     sheets::SheetCursor sheet_;
     /// Whether the next entry is written in the kind-word form.
     bool kindWordMode_ = true;
@@ -79,6 +84,9 @@ class PurchasedListSheets {
     size_t cursor_ = 0;
     /// The records of the sheet being built.
     QByteArray block_;
+    /// The y below the first rows of the entry being written (its supply document may take
+    /// more rows than its name).
+    int headEnd_ = 0;
     EntryTail tail_;
 };
 
@@ -131,8 +139,7 @@ void PurchasedListSheets::writeGroupHeading() {
     const DesignatorKind* kind = designatorKind(purchased_[cursor_].refLetters);
     if (!kind || !kind->purchasedHeading.text)
         return;
-    sheet_.heading(block_, L.columns.name, kind->purchasedHeading);
-    sheet_.down();
+    sheet_.down(sheet_.heading(block_, L.columns.name, kind->purchasedHeading));
 }
 
 bool PurchasedListSheets::writeEntry(bool maySplit) {
@@ -141,17 +148,16 @@ bool PurchasedListSheets::writeEntry(bool maySplit) {
 
 bool PurchasedListSheets::writePlainEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
-    writeText(L.columns.name, e.name);
-    writeText(L.columns.supplyDocument, e.supplyDocument);
-    writeBlockColumns(e);
-    sheet_.down();
+    const PurchasedListColumns& c = L.columns;
+    sheets::TableEntry head;
+    const int nameRows = std::max(head.put(c.name, 0, e.name), 1);
+    head.put(c.supplyDocument, 0, e.supplyDocument);
+    putBlockColumns(head, 0, e);
+    const int explanationRows = head.put(c.explanation, nameRows, e.explanation);
+    writeHead(head, nameRows + explanationRows);
     tail_ = EntryTail();
     tail_.total = e.quantity;
-    if (!e.explanation.isEmpty()) {
-        writeText(L.columns.explanation, e.explanation);
-        sheet_.down();
-        tail_.emptyRowBefore = true;
-    }
+    tail_.emptyRowBefore = explanationRows > 0;
     return writeEntryTail(maySplit);
 }
 
@@ -161,30 +167,34 @@ bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
     const QString kindWord = designatorText(kind ? kind->purchasedKindWord : nullptr);
     if (kindWord.isEmpty())
         return writePlainEntry(maySplit);
-    writeText(L.columns.name, kindWord);
-    writeText(L.columns.supplyDocument, e.supplyDocument);
-    writeBlockColumns(e);
-    sheet_.down();
-    writeText(L.columns.name, e.name);
-    sheet_.down();
+    const PurchasedListColumns& c = L.columns;
+    sheets::TableEntry head;
+    head.put(c.name, 0, kindWord);
+    head.put(c.supplyDocument, 0, e.supplyDocument);
+    putBlockColumns(head, 0, e);
+    const int nameRows = std::max(head.put(c.name, 1, e.name), 1);
+    const int explanationRows = head.put(c.explanation, 1 + nameRows, e.explanation);
+    writeHead(head, 1 + nameRows + explanationRows);
     tail_ = EntryTail();
     tail_.total = e.quantity;
     tail_.rowsAfterTotal = 2;
     // The further-block rows begin beside the name and go on downwards.
-    tail_.firstRowLift = L.rows.rowPitch;
-    if (!e.explanation.isEmpty()) {
-        writeText(L.columns.explanation, e.explanation);
-        sheet_.down();
-        tail_.firstRowLift += L.rows.rowPitch;
-    }
+    tail_.firstRowLift = (nameRows + explanationRows) * L.rows.rowPitch;
     return writeEntryTail(maySplit);
 }
 
 bool PurchasedListSheets::writeContinuation() {
-    writeText(L.columns.name, purchased_[cursor_].name);
-    sheet_.down();
+    sheets::TableEntry head;
+    const int nameRows = std::max(head.put(L.columns.name, 0, purchased_[cursor_].name), 1);
+    writeHead(head, nameRows);
     tail_.firstRowLift = 0;  // the repeated name row stands alone
     return writeEntryTail(true);
+}
+
+void PurchasedListSheets::writeHead(const sheets::TableEntry& head, int nameRows) {
+    sheet_.entry(block_, head);
+    headEnd_ = sheet_.y() - head.rows() * L.rows.rowPitch;
+    sheet_.down(nameRows);
 }
 
 bool PurchasedListSheets::writeEntryTail(bool maySplit) {
@@ -214,24 +224,30 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
             tail_.continues = true;
             return false;
         }
-        sheet_.number(block_, L.columns.total, tail_.total);
+        sheets::TableEntry total;
+        total.putNumber(L.columns.total, 0, tail_.total);
+        sheet_.entry(block_, total);
         const int lineY = sheet_.y() + kTotalLineRise;
-        sheets::SheetCursor::line(block_, L.columns.total - kTotalLineLeft, lineY,
-                                  L.columns.total + kTotalLineRight, lineY);
+        sheets::SheetCursor::line(block_, L.columns.total.x - kTotalLineLeft, lineY,
+                                  L.columns.total.x + kTotalLineRight, lineY);
         sheet_.down(tail_.rowsAfterTotal);
     }
+    if (sheet_.y() > headEnd_)
+        sheet_.setY(headEnd_);
     return true;
 }
 
-void PurchasedListSheets::writeBlockColumns(const Element& element) {
-    if (element.decimalNumber != topDecimalNumber_)
-        writeText(L.columns.decimalNumber, element.decimalNumber);
-    sheet_.number(block_, L.columns.quantity, element.quantity);
-    sheet_.number(block_, L.columns.total, element.quantity);
+void PurchasedListSheets::putBlockColumns(sheets::TableEntry& entry, int row,
+                                          const Element& element) {
+    entry.put(L.columns.decimalNumber, row, element.decimalNumber);
+    entry.putNumber(L.columns.quantity, row, element.quantity);
+    entry.putNumber(L.columns.total, row, element.quantity);
 }
 
-void PurchasedListSheets::writeText(int x, const QString& text) {
-    sheet_.text(block_, x, text);
+void PurchasedListSheets::writeBlockColumns(const Element& element) {
+    sheets::TableEntry row;
+    putBlockColumns(row, 0, element);
+    sheet_.entry(block_, row);
 }
 
 }  // namespace
@@ -240,10 +256,12 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
                                                const QString& canvasDir,
                                                const std::vector<Element>& purchased,
                                                const QString& topDecimalNumber,
-                                               const sheets::DocumentOptions& options)
+                                               const sheets::DocumentOptions& options,
+                                               const QString& productName)
     : log_(log),
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
+      productName_(productName),
       failingSuffix_(out.failingSuffix),
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
@@ -252,7 +270,7 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       tooLarge_(quantitiesTooLarge(purchased)) {}
 
 bool PurchasedListGenerator::writeSheet() {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     for (const QuantityTooLarge& found : tooLarge_) {
         const Element& e = *found.element;
         QString item = e.refLetters + QStringLiteral("   ") + e.name;
@@ -270,13 +288,14 @@ bool PurchasedListGenerator::writeSheet() {
     }
     if (!tooLarge_.empty())
         return false;
-    laidOut_ = layOut(purchased_, topDecimalNumber_);
+    laidOut_ = layOut(purchased_, topDecimalNumber_, productName_);
     return write(laidOut_);
 }
 
 sheets::LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>& purchased,
-                                                     const QString& topDecimalNumber) {
-    return PurchasedListSheets(purchased, topDecimalNumber).layOut();
+                                                     const QString& topDecimalNumber,
+                                                     const QString& productName) {
+    return PurchasedListSheets(purchased, topDecimalNumber, productName).layOut();
 }
 
 bool PurchasedListGenerator::write(const sheets::LaidOutSheets& laidOut) {

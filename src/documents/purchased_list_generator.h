@@ -16,29 +16,37 @@ namespace bom2eskd {
 
 class RunLog;
 
-/// The columns of the purchased-items sheet's table: x of each text.
+/// The columns of the purchased-items sheet's table: each with the x of its texts and the
+/// line that closes it on the right.
 struct PurchasedListColumns {
     /// Names, kind words, headings.
-    int name;
-    int supplyDocument;
-    /// The block that uses the item (none for the top block).
-    int decimalNumber;
+    sheets::TextColumn name;
+    sheets::TextColumn supplyDocument;
+    /// The block the item goes into ("Куда входит").
+    sheets::TextColumn decimalNumber;
     /// The quantity per block.
-    int quantity;
+    sheets::NumberColumn quantity;
     /// The quantity of the item in all blocks.
-    int total;
-    /// The explanation row under a name.
-    int explanation;
+    sheets::NumberColumn total;
+    /// The explanation rows under a name.
+    sheets::TextColumn explanation;
 };
 
 /// The layout of the purchased-items list (ВП), A3 landscape: 24 rows on sheet 1 (down to y
 /// 67), 29 on later sheets (down to y 27); a new group needs six free rows.
 inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayout = {
-    {"vp_canvas.sch", "ВП.sch",
-     "###                   Генерация ведомости покупных                    ###", "\" файл;"},
+    {"vp_canvas.sch", "ВП", "Ведомость покупных изделий",
+     "###                   Генерация ведомости покупных                    ###", " файл;",
+     "Ведомость покупных изделий"},
     {259, 8, 24, 29, 6},
-    {330, 10, 408, 7, true},
-    {32, 143, 277, 331, 379, 35},
+    {330, 10, 408, 7, 387.5, 22.5, 295, 365, 17.5},
+    {{"Наименование", 32, 92 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Обозначение документа на поставку", 143, 202 - sheets::kColumnClearance,
+      sheets::BreakRule::Blanks},
+     {"Куда входит", 277, 327 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {331, 327, 343},
+     {379, 375, 391},
+     {"Наименование", 35, 92 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
 };
 
 /// Writes the purchased-items list (ВП) of the whole project and its two text lists, from the
@@ -49,7 +57,8 @@ class PurchasedListGenerator {
     /// `purchased` must outlive the generator.
     PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const std::vector<Element>& purchased, const QString& topDecimalNumber,
-                           const sheets::DocumentOptions& options = sheets::DocumentOptions());
+                           const sheets::DocumentOptions& options = sheets::DocumentOptions(),
+                           const QString& productName = QString());
     /// Lays out and writes the sheet file, with its run-log section. Each writer returns
     /// false when its file was not written whole. A quantity that the list cannot print (see
     /// quantitiesTooLarge()) is an error line in the section, naming the component, and then
@@ -61,9 +70,10 @@ class PurchasedListGenerator {
     bool writeOrderList();
 
     /// The sheets of the purchased-items list `purchased` of the project whose top block is
-    /// `topDecimalNumber`: pure, no log, no file.
+    /// `topDecimalNumber`, the product's name `productName` in graph 1: pure, no log, no file.
     static sheets::LaidOutSheets layOut(const std::vector<Element>& purchased,
-                                        const QString& topDecimalNumber);
+                                        const QString& topDecimalNumber,
+                                        const QString& productName = QString());
     /// Writes the laid-out sheet file (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
 
@@ -78,6 +88,7 @@ class PurchasedListGenerator {
     RunLog& log_;
     const std::vector<Element>& purchased_;
     QString topDecimalNumber_;
+    QString productName_;
     QString failingSuffix_;
     QString textListPath_;
     QString orderListPath_;

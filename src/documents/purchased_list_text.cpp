@@ -111,15 +111,15 @@ bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& 
                             const QString& failingSuffix, files::CommitBatch* commits) {
     files::AtomicFile file(platform::outputFileName(path), failingSuffix, commits);
     if (!file.open()) {
-        log.error(u("Не могу создать \"") + path + u("\" файл;"));
+        log.cannotCreate(path);
         return false;
     }
     file.write(content);
-    log.line(u("Создаём \"") + path + u("\" файл"));
+    log.creating(path);
     const bool written = file.commit();
     if (!written)
-        log.error(u("Не могу записать \"") + path + u("\" файл;"));
-    log.line(u("Закрываем \"") + path + u("\" файл"));
+        log.cannotWrite(path);
+    log.closing(path);
     return written;
 }
 

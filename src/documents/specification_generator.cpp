@@ -19,9 +19,13 @@ QString u(const char* utf8) {
 }
 
 /// The section titles, at the section-title column.
-constexpr sheets::Heading kDocumentation = {"Документация", 0, -2, 25};
-constexpr sheets::Heading kAssemblyUnits = {"Сборочные единицы", 0, -2, 33};
-constexpr sheets::Heading kOtherItems = {"Прочие изделия", 0, -2, 28};
+constexpr sheets::Heading kDocumentation = {"Документация", 0};
+constexpr sheets::Heading kAssemblyUnits = {"Сборочные единицы", 0};
+constexpr sheets::Heading kOtherItems = {"Прочие изделия", 0};
+/// Where the section titles stand: in Наименование (x 110-173).
+constexpr sheets::TextColumn kSectionTitles = {"Наименование", L.columns.sectionTitle,
+                                               173 - sheets::kColumnClearance,
+                                               sheets::BreakRule::Blanks};
 
 /// One record of sheet 1: the rows to move down before it, its column and its text; or a
 /// section title (then `text` is empty).
@@ -94,8 +98,8 @@ int designatorCount(const SpecificationGroup& group) {
 class SpecificationSheets {
   public:
     /// Grouping empties `elements`.
-    SpecificationSheets(std::vector<Element>& elements, const QString& designation)
-        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, {designation}) {}
+    SpecificationSheets(std::vector<Element>& elements, const sheets::TitleBlockTexts& titleBlock)
+        : groups_(groupElements(elements)), sheet_(L.rows, L.titleBlock, titleBlock) {}
 
     sheets::LaidOutSheets layOut() {
         writeFirstSheet();
@@ -167,7 +171,7 @@ void SpecificationSheets::writeFirstSheet() {
     for (const FirstSheetRecord& record : kFirstSheet) {
         sheet_.down(record.rowsDown);
         if (record.title)
-            sheet_.heading(block, L.columns.sectionTitle, *record.title);
+            sheet_.heading(block, kSectionTitles, *record.title);
         else
             text(block, record.x, sheet_.y(), u(record.text));
     }
@@ -178,7 +182,7 @@ void SpecificationSheets::buildSheet() {
     QByteArray block;
     sheetOpen_ = true;
     if (sheet_.sheetNumber() == 2) {
-        sheet_.heading(block, L.columns.sectionTitle, kOtherItems);
+        sheet_.heading(block, kSectionTitles, kOtherItems);
         sheet_.down(2);
     }
     while (sheetOpen_) {
@@ -359,30 +363,34 @@ void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& el
 SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
                                                const QString& canvasDir,
                                                const BomDocument& document,
-                                               const sheets::DocumentOptions& options)
+                                               const sheets::DocumentOptions& options,
+                                               const QString& productName)
     : log_(log),
       document_(document),
+      productName_(productName),
       target_(sheets::documentTarget(L.form, out, canvasDir, document.decimalNumber)),
       options_(options) {}
 
 bool SpecificationGenerator::run() {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     layOutSheets();
     return write(laidOut_);
 }
 
 bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
-    const sheets::LogSection section(log_, L.form.logTitle);
+    const LogSection section(log_, L.form.logTitle);
     return write(laidOut);
 }
 
-sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document) {
-    return layOut(document.elements, document.decimalNumber);
+sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document,
+                                                     const QString& productName) {
+    return layOut(document.elements, document.decimalNumber, productName);
 }
 
 sheets::LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
-                                                     const QString& designation) {
-    return SpecificationSheets(elements, designation).layOut();
+                                                     const QString& designation,
+                                                     const QString& productName) {
+    return SpecificationSheets(elements, {designation, productName, QString()}).layOut();
 }
 
 bool SpecificationGenerator::write(const sheets::LaidOutSheets& laidOut) {
@@ -394,7 +402,7 @@ void SpecificationGenerator::layOutSheets() {
         return;
     laidOutDone_ = true;
     // The generator's copy of the elements is needed no more: grouping takes it over.
-    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber);
+    laidOut_ = layOut(std::move(document_.elements), document_.decimalNumber, productName_);
 }
 
 }  // namespace bom2eskd

@@ -40,10 +40,11 @@ struct SpecificationColumns {
 /// the writing area, a sheet holds 28 rows (notes down to y 38) and a new entry begins no
 /// lower than two rows above the last.
 inline constexpr sheets::DocumentLayout<SpecificationColumns> kSpecificationLayout = {
-    {"sp_canvas.sch", ".sch",
-     "###                   Генерация спецификации                          ###", "\" файл;"},
+    {"sp_canvas.sch", "", "",
+     "###                   Генерация спецификации                          ###", " файл;",
+     "Спецификация"},
     {262, 8, 28, 28, 2},
-    {117, 10, 199, 7, false},
+    {117, 10, 199, 7, 177.5, 22.5, 85, 155, 17.5},
     {23, 35, 54, 113, 114, 114, 175, 185, 130},
 };
 
@@ -55,18 +56,21 @@ class SpecificationGenerator {
     /// `canvasDir`.
     SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
                            const BomDocument& document,
-                           const sheets::DocumentOptions& options = sheets::DocumentOptions());
+                           const sheets::DocumentOptions& options = sheets::DocumentOptions(),
+                           const QString& productName = QString());
     /// Lays out the sheets and writes the document, with its log section. False when the
     /// document was not written whole.
     bool run();
     /// The same with the sheets laid out beforehand by layOut(document) of this block.
     bool run(const sheets::LaidOutSheets& laidOut);
 
-    /// The sheets of the specification of `elements` for the block `designation`: pure, no
-    /// log, no file.
-    static sheets::LaidOutSheets layOut(std::vector<Element> elements, const QString& designation);
+    /// The sheets of the specification of `elements` for the block `designation`, the
+    /// product's name `productName` in graph 1: pure, no log, no file.
+    static sheets::LaidOutSheets layOut(std::vector<Element> elements, const QString& designation,
+                                        const QString& productName = QString());
     /// The sheets of the specification of a block: pure.
-    static sheets::LaidOutSheets layOut(const BomDocument& document);
+    static sheets::LaidOutSheets layOut(const BomDocument& document,
+                                        const QString& productName = QString());
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
     /// Where the document goes.
@@ -83,6 +87,8 @@ class SpecificationGenerator {
     RunLog& log_;
     /// The block's elements and decimal number (a copy).
     BomDocument document_;
+    /// The product's name for graph 1 of the title block.
+    QString productName_;
     sheets::DocumentTarget target_;
     sheets::DocumentOptions options_;
     sheets::LaidOutSheets laidOut_;

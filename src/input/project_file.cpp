@@ -158,17 +158,12 @@ bool readProjectFile(RunLog& log, const QString& projectPath, const QString& pro
     QByteArray content;
     const files::ReadResult read = files::readTextFile(projectPath, content);
     if (read != files::ReadResult::Read) {
-        log.error(u("Не могу открыть \"") + projectPath + u("\" файл") + files::whyNotRead(read) +
-                  QLatin1Char(';'));
+        log.cannotOpen(projectPath, " файл", files::whyNotRead(read));
         return false;
     }
-    log.line(u("Открываем \"") + projectPath + u("\" файл;"));
+    log.opening(projectPath);
     encoding::warnIfUtf8(log, projectPath, content);
-    log.emptyLine();
-    for (const char* helpLine : kProjectFileHelp)
-        log.line(u(helpLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kProjectFileHelp);
 
     files::LineReader reader(content);
     QByteArray bytes;

@@ -75,14 +75,14 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
         QString why = files::whyNotRead(read, alone ? files::kInputLimit : left);
         if (read == files::ReadResult::TooLarge && !alone)
             why += u(", оставшихся от %1 байт на все отчёты проекта").arg(files::kInputLimit);
-        log.error(u("Не могу открыть \"") + entry.bomPath + u("\" файл") + why + QLatin1Char(';'));
+        log.cannotOpen(entry.bomPath, " файл", why);
         return false;
     }
     left -= content.size();
-    log.line(u("Открываем \"") + entry.bomPath + u("\" файл;"));
+    log.opening(entry.bomPath);
     ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements);
     entry.format->read(content, reading);
-    log.line(u("Закрываем \"") + entry.bomPath + u("\" файл;"));
+    log.closing(entry.bomPath, " файл;");
     return true;
 }
 
@@ -90,11 +90,7 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
 
 bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
                  std::vector<BomDocument>& documents) {
-    log.emptyLine();
-    for (const char* helpLine : kReadingHelp)
-        log.line(u(helpLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kReadingHelp);
     TextPool texts;                    // the reports share their components' texts
     qint64 left = files::kInputLimit;  // the reports together are an input too
     for (const ProjectEntry& entry : entries) {
@@ -105,12 +101,7 @@ bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
         documents.push_back(std::move(document));
     }
     log.end();
-    log.emptyLine();
-    log.banner();
-    log.line(u("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###"));
-    log.banner();
-    log.emptyLine();
-    log.start();
+    log.openSection("###      Перечисленные ниже элементы будут подвергнуты сортировке     ###");
     QString listing;
     listing.reserve(2 * kListingPiece);
     for (const BomDocument& document : documents) {

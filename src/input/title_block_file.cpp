@@ -22,12 +22,11 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
     QByteArray content;
     const files::ReadResult read = files::readTextFile(path, content);
     if (read != files::ReadResult::Read) {
-        log.error(u("Не могу открыть \"") + path + u("\" файл основной надписи") +
-                  files::whyNotRead(read) + QLatin1Char(';'));
+        log.cannotOpen(path, " файл основной надписи", files::whyNotRead(read));
         return false;
     }
     log.emptyLine();
-    log.line(u("Открываем \"") + path + u("\" файл основной надписи;"));
+    log.opening(path, " файл основной надписи;");
     log.start();
     const bool utf8 = content.startsWith("\xEF\xBB\xBF");
     if (utf8)
@@ -69,7 +68,7 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
             continue;  // the section's own line was warned about
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        if (!titleBlockCaptions().contains(key)) {
+        if (!isTitleBlockCaption(key)) {
             warn(u("неизвестный ключ \"") + key + QLatin1Char('"'));
             continue;
         }

@@ -92,11 +92,7 @@ size_t expansionSize(const std::vector<BomDocument>& documents,
 
 Expansion expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
                        std::vector<ExpandedElement>& purchased) {
-    log.emptyLine();
-    for (const char* headerLine : kExpansionHeader)
-        log.line(u(headerLine));
-    log.emptyLine();
-    log.start();
+    log.openSection(kExpansionHeader);
     if (documents.empty()) {
         log.end();
         return Expansion::Whole;

@@ -12,12 +12,24 @@ QString u(const char* text) {
 
 }  // namespace
 
-const QStringList& titleBlockCaptions() {
-    static const QStringList captions = {u("Разраб."),       u("Пров."),    u("Т. контр."),
-                                         u("Н. контр."),     u("Утв."),     u("Организация"),
-                                         u("Лит."),          u("Дата"),     u("Наименование"),
-                                         u("Перв. примен."), u("Справ. №"), u("Плата")};
-    return captions;
+const std::vector<CaptionField>& captionFields() {
+    static const std::vector<CaptionField> table = {
+        {"Наименование", "Title"},  {"Организация", "Company Name"},
+        {"Разраб.", "Drawn By"},    {"Пров.", "Checked By"},
+        {"Утв.", "Approved By"},    {"Дата", "Date"},
+        {"Лит.", "Лит."},           {"Т. контр.", "Т. контр."},
+        {"Н. контр.", "Н. контр."}, {"Перв. примен.", "Перв. примен."},
+        {"Справ. №", "Справ. №"},   {"Плата", nullptr},
+    };
+    return table;
+}
+
+bool isTitleBlockCaption(const QString& caption) {
+    for (const CaptionField& entry : captionFields()) {
+        if (caption == QString::fromUtf8(entry.caption))
+            return true;
+    }
+    return false;
 }
 
 QString TitleBlockValues::value(const QString& caption) const {

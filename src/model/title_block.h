@@ -10,11 +10,22 @@
 
 namespace bom2eskd {
 
-/// The captions of the title block that a title-block file's keys name, in the order the
-/// run log lists them: "Разраб.", "Пров.", "Т. контр.", "Н. контр.", "Утв.", "Организация",
-/// "Лит.", "Дата", "Наименование", "Перв. примен.", "Справ. №" and "Плата" (the printed
-/// circuit board's designation).
-const QStringList& titleBlockCaptions();
+/// A caption of the title block that a title-block file's keys name, and the field of the
+/// canvases that its value fills (null for "Плата": the printed circuit board's designation
+/// goes into the placeholders "?КОД ПЛАТЫ ПЕЧАТНОЙ?" instead).
+struct CaptionField {
+    const char* caption;
+    const char* field;
+};
+
+/// The one table of the captions and their fields, in the order the fields are set:
+/// "Наименование" (Title), "Организация" (Company Name), "Разраб." (Drawn By), "Пров."
+/// (Checked By), "Утв." (Approved By), "Дата" (Date), and "Лит.", "Т. контр.", "Н. контр.",
+/// "Перв. примен.", "Справ. №" (fields of their own names), then "Плата".
+const std::vector<CaptionField>& captionFields();
+
+/// Whether a title-block file may give a value for `caption`.
+bool isTitleBlockCaption(const QString& caption);
 
 /// The title block of one block's documents: its decimal number and a value per caption
 /// (a caption without a value is left out).

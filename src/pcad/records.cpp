@@ -117,6 +117,27 @@ void appendNumberRecord(QByteArray& block, int x, int y, qint64 number) {
     room.ascii("\" (textStyleRef \"GostB-12\"))\n");
 }
 
+bool appendPlacedTextRecord(QByteArray& block, double x, double y, const QString& text,
+                            const char* style, const char* justify) {
+    const QByteArray at =
+        QString::number(x, 'g', 6).toLatin1() + ' ' + QString::number(y, 'g', 6).toLatin1();
+    RecordRoom room(block, 2 * RecordRoom::kFixedMost + at.size() + 2 * text.size() + 2);
+    room.ascii("(text (pt ");
+    room.raw(at);
+    room.ascii(") ");
+    const bool quotes = room.string(text) > 0;
+    room.ascii(" (textStyleRef \"");
+    room.raw(QByteArray(style));
+    room.ascii("\")");
+    if (justify) {
+        room.ascii(" (justify ");
+        room.raw(QByteArray(justify));
+        room.ascii(")");
+    }
+    room.ascii(")\n");
+    return quotes;
+}
+
 void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2) {
     const QByteArray low = QString::number(y1, 'g', 6).toLatin1();
     // Most lines run level: their y is printed once.
@@ -133,6 +154,13 @@ void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2) {
     room.ascii(" ");
     room.raw(high);
     room.ascii(") )\n");
+}
+
+void appendLineRecordAt(QByteArray& block, double x1, double y1, double x2, double y2) {
+    const auto mm = [](double v) { return QString::number(v, 'g', 6).toLatin1(); };
+    const QByteArray record =
+        "(line (pt " + mm(x1) + ' ' + mm(y1) + ") (pt " + mm(x2) + ' ' + mm(y2) + ") )\n";
+    block += record;
 }
 
 QString quoteWarning(const QString& text) {

@@ -17,8 +17,18 @@ bool appendTextRecord(QByteArray& block, int x, int y, const QString& text, bool
 /// Appends a text record of a number, as appendTextRecord() writes QString::number(number).
 void appendNumberRecord(QByteArray& block, int x, int y, qint64 number);
 
+/// Appends a text record at a point given in millimetres (printed in the shortest form, %g),
+/// in the style `style` ("GostB-12", "GostB-18", "(Default)"), set by `justify` (a P-CAD
+/// justification word; null for the lower left default). Returns what appendTextRecord() returns.
+bool appendPlacedTextRecord(QByteArray& block, double x, double y, const QString& text,
+                            const char* style, const char* justify = nullptr);
+
 /// Appends a line record; y values print in the shortest form (%g).
 void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2);
+
+/// Appends a line record whose x values, too, are millimetres in the shortest form (%g): an
+/// integral x prints as appendLineRecord() prints it.
+void appendLineRecordAt(QByteArray& block, double x1, double y1, double x2, double y2);
 
 /// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
 /// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is

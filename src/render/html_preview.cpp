@@ -16,12 +16,25 @@ namespace render {
 
 namespace {
 
-/// Font stack of the sheet texts: ISO 3098 / GOST type B lettering where the system has it,
-/// then the named fallback for the characters the drawing font has no real letter for.
-QString fontFamilies() {
-    return QStringLiteral("%1, 'GOST type B', 'GOST Type BU', ISOCPEUR, '%2', sans-serif")
-        .arg(QLatin1String(render::Lettering::family()),
+/// The family of the page's own copy of the drawing font.
+const char kCarriedFamily[] = "bom2eskd-lettering";
+
+/// Font stack of the sheet texts: the page's copy of the drawing font where it carries one,
+/// then ISO 3098 / GOST type B lettering where the system has it, then the named fallback for
+/// the characters the drawing font has no real letter for.
+QString fontFamilies(bool carried) {
+    return QStringLiteral("%1%2, 'GOST type B', 'GOST Type BU', ISOCPEUR, '%3', sans-serif")
+        .arg(carried ? QStringLiteral("'%1', ").arg(QLatin1String(kCarriedFamily)) : QString(),
+             QLatin1String(render::Lettering::family()),
              QLatin1String(render::Lettering::fallbackFamily()));
+}
+
+/// A font face of the page's copy of the drawing font.
+QString carriedFontFace(const QByteArray& font) {
+    return QStringLiteral(
+               "@font-face { font-family: '%1'; src: url(data:font/ttf;base64,%2) "
+               "format('truetype'); }\n")
+        .arg(QLatin1String(kCarriedFamily), QString::fromLatin1(font.toBase64()));
 }
 
 /// A font face under the drawing font's own name that leaves out the characters it draws as
@@ -87,7 +100,8 @@ QString escape(const QString& text) {
     return out;
 }
 
-void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schematic& schematic) {
+void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schematic& schematic,
+                const QString& families) {
     const render::SheetFrame frame = render::frameOf(sheet, schematic);
     const render::Box& paper = frame.paper;
     const render::Box& view = frame.view;
@@ -111,7 +125,7 @@ void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schemati
             << number(line.x2) << "\" y2=\"" << svgY(line.y2) << "\" stroke-width=\""
             << number(render::lineWidth(line)) << "\"/>\n";
     }
-    out << "</g>\n<g class=\"texts\" fill=\"#000\" font-family=\"" << fontFamilies() << "\">\n";
+    out << "</g>\n<g class=\"texts\" fill=\"#000\" font-family=\"" << families << "\">\n";
     for (const pcad::Text& text : sheet.texts) {
         const render::TextPlacement placement = render::placeText(text);
         const char* anchor = placement.align == render::TextAlign::Middle ? "middle"
@@ -133,7 +147,8 @@ void writeSheet(QTextStream& out, const pcad::Sheet& sheet, const pcad::Schemati
 
 }  // namespace
 
-QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& title) {
+QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& title,
+                            const QByteArray& drawingFont) {
     QString html;
     QTextStream out(&html);
     out << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
@@ -144,11 +159,11 @@ QByteArray writeHtmlPreview(const pcad::Schematic& schematic, const QString& tit
         << "h2 small { font-weight: normal; opacity: 0.8; }\n"
         << "svg.sheet-svg { display: block; background: #d0d3d6; }\n"
         << "rect.paper { fill: #fff; }\n"
-        << drawingFontFace() << "</style>\n</head>\n<body>\n<h1>" << escape(title)
-        << QStringLiteral(" \u2014 листов: ") << static_cast<int>(schematic.sheets.size())
-        << "</h1>\n";
+        << (drawingFont.isEmpty() ? QString() : carriedFontFace(drawingFont)) << drawingFontFace()
+        << "</style>\n</head>\n<body>\n<h1>" << escape(title) << QStringLiteral(" \u2014 листов: ")
+        << static_cast<int>(schematic.sheets.size()) << "</h1>\n";
     for (const pcad::Sheet& sheet : schematic.sheets) {
-        writeSheet(out, sheet, schematic);
+        writeSheet(out, sheet, schematic, fontFamilies(!drawingFont.isEmpty()));
     }
     out << "</body>\n</html>\n";
     out.flush();

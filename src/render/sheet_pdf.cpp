@@ -118,11 +118,11 @@ struct CharGlyph {
     bool known = false;
 };
 
-/// The raw tables of a font that its subsets are made of.
+/// The raw tables of a font that its subsets (and font files) are made of.
 TrueTypeFont trueTypeOf(const QRawFont& raw) {
     TrueTypeFont::Tables tables;
-    for (const char* tag :
-         {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "cvt ", "fpgm", "prep"}) {
+    for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "cvt ", "fpgm",
+                            "prep", "OS/2", "name", "post"}) {
         const QByteArray table = raw.fontTable(tag);
         if (!table.isEmpty())
             tables.insert(QByteArray(tag), table);
@@ -324,6 +324,18 @@ GlyphSource PdfFonts::sourceOf(uint code) {
 
 double PdfFonts::advanceOf(uint code) {
     return data_->valid ? data_->glyphOf(code).width / 1000 : 0;
+}
+
+QByteArray PdfFonts::drawingFontFile(const QString& text) {
+    if (!data_->valid)
+        return QByteArray();
+    std::vector<uint> codes = {' '};
+    for (uint code : text.toUcs4()) {
+        const GlyphSource source = code > ' ' ? sourceOf(code) : GlyphSource::None;
+        if (source == GlyphSource::DrawingFont || source == GlyphSource::OwnLetter)
+            codes.push_back(code);
+    }
+    return data_->fonts[0].fontFile(codes);
 }
 
 namespace {
@@ -802,18 +814,7 @@ class PdfFile {
         UsedFont& used = used_[index];
         const TrueTypeFont& font = fonts_.fonts[index];
         // Components of composite glyphs go along, numbered after the others.
-        std::vector<quint32> glyphs = used.glyphs;
-        QHash<quint32, int> present;
-        for (size_t i = 0; i < glyphs.size(); ++i)
-            present.insert(glyphs[i], static_cast<int>(i));
-        for (size_t i = 0; i < glyphs.size() && glyphs.size() < 65535; ++i) {
-            for (quint32 component : font.componentsOf(glyphs[i])) {
-                if (!present.contains(component)) {
-                    present.insert(component, static_cast<int>(glyphs.size()));
-                    glyphs.push_back(component);
-                }
-            }
-        }
+        const std::vector<quint32> glyphs = font.withComponents(used.glyphs);
         const QByteArray program = font.subset(glyphs);
         // The subset's tag: six capitals drawn from its content, the same for the same glyphs.
         const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Md5);
@@ -961,9 +962,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 PdfContext::PdfContext() {
     previousHandler = qInstallMessageHandler(quietHandler);
-    // Fonts go into the file in the order of a hash table: a fixed seed fixes that order.
-    restoreHashSeed_ = qGlobalQHashSeed() != 0;
-    qSetGlobalQHashSeed(0);
     if (QCoreApplication::instance())
         return;
     // Making the application sets the process's C locale from the environment: keep ours.
@@ -975,8 +973,6 @@ PdfContext::PdfContext() {
 
 PdfContext::~PdfContext() {
     application_.reset();
-    if (restoreHashSeed_)
-        qSetGlobalQHashSeed(-1);
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
 }

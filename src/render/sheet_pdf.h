@@ -26,9 +26,8 @@ struct PdfInfo {
 
 /// What drawing text needs: a GUI application object on the offscreen platform (no display).
 /// Made for as long as PDFs are written; uses the process's own when it already has one. The
-/// C locale of the process is kept as it was; while it lives, hash tables use a fixed seed
-/// (the PDF's font order follows one) and Qt's note about a missing XDG_RUNTIME_DIR is
-/// dropped.
+/// C locale of the process is kept as it was; while it lives, Qt's note about a missing
+/// XDG_RUNTIME_DIR is dropped.
 class PdfContext {
   public:
     PdfContext();
@@ -42,7 +41,6 @@ class PdfContext {
     char option_[16] = "-platform";
     char platform_[16] = "offscreen";
     char* argv_[4] = {program_, option_, platform_, nullptr};
-    bool restoreHashSeed_ = false;
     std::unique_ptr<QGuiApplication> application_;
 };
 
@@ -68,6 +66,10 @@ class PdfFonts {
     /// How far the PDFs advance after a character, as a share of the font size (0 without a
     /// PdfContext).
     double advanceOf(uint code);
+    /// The drawing font as the PDFs draw a text's characters (its own letters among them), as
+    /// a font file a browser takes: the characters that come from the fallback are left out.
+    /// Empty without a PdfContext.
+    QByteArray drawingFontFile(const QString& text);
 
     struct Data;
     Data& data() { return *data_; }
@@ -87,8 +89,9 @@ bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, PdfFonts& f
 bool writePdf(const pcad::Schematic& schematic, const PdfInfo& info, QByteArray& pdf,
               QString& error);
 
-/// The title of a document file in the PDF's metadata: its designation (the file's base
-/// name) and, where the designation's code tells it, the document's name.
+/// The title of a document file drawn alone (the preview tool), known only by its name: its
+/// designation (the file's base name) and, where the designation's code tells it, the
+/// document's name. A run's documents carry their name in their form.
 QString documentTitle(const QString& baseName);
 
 }  // namespace render

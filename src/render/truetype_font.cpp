@@ -220,7 +220,83 @@ std::vector<quint32> TrueTypeFont::componentsOf(quint32 glyph) const {
     return components;
 }
 
-QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
+std::vector<quint32> TrueTypeFont::withComponents(std::vector<quint32> glyphs) const {
+    QHash<quint32, int> present;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        present.insert(glyphs[i], static_cast<int>(i));
+    for (size_t i = 0; i < glyphs.size() && glyphs.size() < 65535; ++i) {
+        for (quint32 component : componentsOf(glyphs[i])) {
+            if (!present.contains(component)) {
+                present.insert(component, static_cast<int>(glyphs.size()));
+                glyphs.push_back(component);
+            }
+        }
+    }
+    return glyphs;
+}
+
+QByteArray TrueTypeFont::fontFile(const std::vector<uint>& codes) const {
+    // The glyphs, the missing one first, and the code points of each (a character map of
+    // format 4: one segment per code point, and the closing one).
+    std::vector<quint32> glyphs = {0};
+    std::vector<std::pair<uint, quint32>> map;
+    for (uint code : codes) {
+        const quint32 glyph = glyphOf(code);
+        if (glyph == 0 || code >= 0xFFFF)
+            continue;
+        const auto at = std::find(glyphs.begin(), glyphs.end(), glyph);
+        map.emplace_back(code, static_cast<quint32>(at - glyphs.begin()));
+        if (at == glyphs.end())
+            glyphs.push_back(glyph);
+    }
+    std::sort(map.begin(), map.end());
+    map.erase(std::unique(map.begin(), map.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              map.end());
+    map.emplace_back(0xFFFF, 0);
+    const quint32 segments = static_cast<quint32>(map.size());
+    quint32 range = 1, log2 = 0;
+    while (range * 2 <= segments) {
+        range *= 2;
+        ++log2;
+    }
+    QByteArray cmap;
+    put16(cmap, 0);   // version
+    put16(cmap, 1);   // one subtable:
+    put16(cmap, 3);   // Windows,
+    put16(cmap, 1);   // Unicode basic plane,
+    put32(cmap, 12);  // right after this header
+    put16(cmap, 4);   // format
+    put16(cmap, 16 + 8 * segments);
+    put16(cmap, 0);  // language
+    put16(cmap, 2 * segments);
+    put16(cmap, 2 * range);
+    put16(cmap, log2);
+    put16(cmap, 2 * segments - 2 * range);
+    for (const auto& entry : map)
+        put16(cmap, entry.first);  // ends
+    put16(cmap, 0);
+    for (const auto& entry : map)
+        put16(cmap, entry.first);  // starts
+    for (const auto& entry : map)
+        put16(cmap, entry.first == 0xFFFF ? 1 : (entry.second - entry.first) & 0xFFFF);
+    for (size_t i = 0; i < map.size(); ++i)
+        put16(cmap, 0);  // no glyph lists
+    // Glyph names left out: version 3 of the PostScript table.
+    QByteArray post = tables_.value("post").left(32);
+    post.resize(32);
+    set16(post, 0, 3);
+    set16(post, 2, 0);
+    Tables more = {{"cmap", cmap}, {"post", post}};
+    for (const char* tag : {"OS/2", "name"}) {
+        const auto found = tables_.constFind(QByteArray(tag));
+        if (found != tables_.constEnd())
+            more.insert(QByteArray(tag), found.value());
+    }
+    return subset(withComponents(glyphs), more);
+}
+
+QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs, const Tables& more) const {
     QHash<quint32, quint32> renumbered;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (!renumbered.contains(glyphs[i]))
@@ -271,6 +347,8 @@ QByteArray TrueTypeFont::subset(const std::vector<quint32>& glyphs) const {
         if (found != tables_.constEnd())
             tables.emplace_back(QByteArray(tag), found.value());
     }
+    for (auto table = more.constBegin(); table != more.constEnd(); ++table)
+        tables.emplace_back(table.key(), table.value());
     std::sort(tables.begin(), tables.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     const quint32 count = static_cast<quint32>(tables.size());

@@ -35,10 +35,17 @@ class TrueTypeFont {
 
     /// A font file with the given glyphs, in that order, as glyphs 0, 1, ...: the glyph list
     /// must start with the missing glyph (0) and hold the components of every composite
-    /// glyph (see componentsOf), whose references are renumbered.
-    QByteArray subset(const std::vector<quint32>& glyphs) const;
+    /// glyph (see withComponents), whose references are renumbered. `more` tables go along.
+    QByteArray subset(const std::vector<quint32>& glyphs, const Tables& more = Tables()) const;
     /// The glyphs a composite glyph is made of (empty for a simple glyph).
     std::vector<quint32> componentsOf(quint32 glyph) const;
+    /// The glyphs followed by the components of their composite glyphs that are not among
+    /// them, each once.
+    std::vector<quint32> withComponents(std::vector<quint32> glyphs) const;
+    /// A whole font file of the glyphs of some code points, as a browser takes it: their
+    /// subset with a Unicode map of them, and the font's OS/2 and naming tables. Code points
+    /// the font has no glyph for are left out.
+    QByteArray fontFile(const std::vector<uint>& codes) const;
 
     /// A glyph as the glyph table holds it (empty for a glyph without contours or none).
     QByteArray glyphData(quint32 glyph) const;

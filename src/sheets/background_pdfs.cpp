@@ -1,6 +1,5 @@
 #include "sheets/background_pdfs.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace bom2eskd {
@@ -16,119 +15,78 @@ constexpr size_t kMostQueued = 3;
 
 bool drawDocumentPdf(pcad::SchematicReader& reader, const pcad::DocumentParts& parts,
                      const QByteArray& document, const render::PdfInfo& info,
-                     render::PdfFonts* fonts, QByteArray& pdf) {
+                     render::PdfFonts& fonts, QByteArray& pdf) {
     pcad::Schematic schematic;
     QString error;
     if (pcad::readDocument(reader, parts, document, schematic, error) ==
         pcad::DocumentReading::Failed)
         return false;
-    return fonts ? render::writePdf(schematic, info, *fonts, pdf, error)
-                 : render::writePdf(schematic, info, pdf, error);
+    return render::writePdf(schematic, info, fonts, pdf, error);
 }
 
-bool commitPdf(RunLog& log, files::AtomicFile& output, bool drawn, const QString& path) {
-    bool written = drawn;
-    if (written)
+bool commitPdf(RunLog& log, files::AtomicFile& output, const QByteArray& pdf, const QString& path) {
+    bool written = !pdf.isEmpty();
+    if (written) {
+        output.write(pdf);
         written = output.commit();
-    else
+    } else {
         output.cancel();
+    }
     if (!written)
-        log.error(QString::fromUtf8("Не могу записать \"") + path + QString::fromUtf8("\" файл;"));
-    log.line(QString::fromUtf8("Закрываем \"") + path + QString::fromUtf8("\" файл"));
+        log.cannotWrite(path);
+    log.closing(path);
     return written;
 }
 
-/// One queued PDF. The thread that draws it reads the document, writes the PDF into `output`
-/// and sets what follows `done` under the mutex; until `done`, the run's thread leaves `output`
-/// alone, and the rest belongs to it.
-struct BackgroundPdfs::Job {
-    pcad::DocumentParts parts;
-    QByteArray document;
-    render::PdfInfo info;
-    bool done = false;
-    bool drawn = false;
-    QString path;
-    std::unique_ptr<files::AtomicFile> output;
-    RunLog::Place place;
-};
-
-BackgroundPdfs::BackgroundPdfs() : thread_([this] { draw(); }) {}
+BackgroundPdfs::BackgroundPdfs(Worker& worker)
+    : worker_(worker),
+      // Reading the fonts takes as long as drawing several PDFs: a job of its own (Qt 5.15
+      // reads fonts on any thread).
+      fonts_(worker.enqueue([] { return std::make_shared<render::PdfFonts>(); }).share()) {}
 
 BackgroundPdfs::~BackgroundPdfs() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+    for (Queued& queued : queued_) {
+        queued.pdf.wait();
+        queued.output->cancel();
     }
-    changed_.notify_all();
-    thread_.join();
-    for (const std::shared_ptr<Job>& job : queued_)
-        job->output->cancel();
+    fonts_.wait();
 }
 
-void BackgroundPdfs::draw() {
-    // Reading the fonts takes as long as drawing several PDFs: it is done here, not on the
-    // run's thread (Qt 5.15 reads fonts on any thread).
-    auto fonts = std::make_unique<render::PdfFonts>();
+QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const QByteArray& document,
+                                const render::PdfInfo& info) {
+    std::unique_ptr<Drawing> drawing;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        fonts_ = std::move(fonts);
-    }
-    changed_.notify_all();
-    for (;;) {
-        std::shared_ptr<Job> job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || !toDraw_.empty(); });
-            if (stopping_)
-                return;
-            job = takeLargest();
+        const std::lock_guard<std::mutex> lock(drawingsMutex_);
+        if (!drawings_.empty()) {
+            drawing = std::move(drawings_.back());
+            drawings_.pop_back();
         }
-        drawJob(*job, drawing_);
     }
-}
-
-std::shared_ptr<BackgroundPdfs::Job> BackgroundPdfs::takeLargest() {
-    auto largest =
-        std::max_element(toDraw_.begin(), toDraw_.end(),
-                         [](const std::shared_ptr<Job>& a, const std::shared_ptr<Job>& b) {
-                             return a->document.size() < b->document.size();
-                         });
-    const std::shared_ptr<Job> job = *largest;
-    toDraw_.erase(largest);
-    return job;
-}
-
-void BackgroundPdfs::drawJob(Job& job, Drawing& drawing) {
-    const bool drawn = drawDocumentPdf(drawing.reader, job.parts, job.document, job.info,
-                                       fonts_.get(), drawing.pdf);
-    if (drawn)
-        job.output->write(drawing.pdf);
+    if (!drawing)
+        drawing = std::make_unique<Drawing>();
+    // The bytes leave with the result: the next PDF drawn with this reader takes a buffer of
+    // its own (one shared with the bytes being written would be written into meanwhile).
+    QByteArray pdf;
+    if (drawDocumentPdf(drawing->reader, parts, document, info, *fonts_.get(), drawing->pdf))
+        pdf = std::move(drawing->pdf);
+    drawing->pdf = QByteArray();
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        job.parts = pcad::DocumentParts();
-        job.document = QByteArray();
-        job.drawn = drawn;
-        job.done = true;
+        const std::lock_guard<std::mutex> lock(drawingsMutex_);
+        drawings_.push_back(std::move(drawing));
     }
-    changed_.notify_all();
+    return pdf;
 }
 
 void BackgroundPdfs::add(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
                          const render::PdfInfo& info, const QString& path,
                          std::unique_ptr<files::AtomicFile> output) {
-    auto job = std::make_shared<Job>();
-    job->parts = parts;
-    job->document = document;
-    job->info = info;
-    job->path = path;
-    job->output = std::move(output);
-    job->place = log.reserve();
-    queued_.push_back(job);
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        toDraw_.push_back(job);
-    }
-    changed_.notify_all();
+    Queued queued;
+    queued.pdf =
+        worker_.enqueue([this, parts, document, info] { return draw(parts, document, info); });
+    queued.path = path;
+    queued.output = std::move(output);
+    queued.place = log.reserve();
+    queued_.push_back(std::move(queued));
     collect(log);
     while (queued_.size() > kMostQueued)
         writeFirst(log, true);
@@ -148,27 +106,16 @@ bool BackgroundPdfs::finish(RunLog& log) {
 bool BackgroundPdfs::writeFirst(RunLog& log, bool wait) {
     if (queued_.empty())
         return false;
-    const std::shared_ptr<Job> job = queued_.front();
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!wait && !job->done)
-            return false;
-        while (!job->done) {
-            // Rather than wait, the run's thread draws what the drawing thread has not begun
-            // (once the lettering is read).
-            if (fonts_ && !toDraw_.empty()) {
-                const std::shared_ptr<Job> waiting = takeLargest();
-                lock.unlock();
-                drawJob(*waiting, ownDrawing_);
-                lock.lock();
-            } else {
-                changed_.wait(lock);
-            }
-        }
-    }
+    Queued& first = queued_.front();
+    if (!wait && first.pdf.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    // Rather than wait, the run's thread draws what the worker has not begun.
+    worker_.help(first.pdf);
+    Queued queued = std::move(first);
     queued_.pop_front();
-    log.fill(job->place, [this, &log, &job] {
-        allWritten_ = commitPdf(log, *job->output, job->drawn, job->path) && allWritten_;
+    const QByteArray pdf = queued.pdf.get();
+    log.fill(queued.place, [this, &log, &queued, &pdf] {
+        allWritten_ = commitPdf(log, *queued.output, pdf, queued.path) && allWritten_;
     });
     return true;
 }

@@ -30,25 +30,31 @@ struct SheetRows {
     }
 };
 
-/// Where the title block of a sheet takes the document's designation (large letters) and
-/// the sheet number.
+/// Where the title blocks of a document's sheets take its texts. Later sheets (form 2a): the
+/// designation (large letters, lower left at the point) and the sheet number. Sheet 1 (form
+/// 2, whose designation is the canvas's "Drawing Number" field): the sheet number (graph 7,
+/// centred, left empty on a document of one sheet) and graph 1, the product's name over the
+/// document's kind, centred in its cell.
 struct TitleBlockPlaces {
     int xDesignation;
     int yDesignation;
     int xSheetNumber;
     int ySheetNumber;
-    /// Whether sheet 1 gets them too (else its canvas form carries its own title block).
-    bool onFirstSheet;
+    /// Centre of graph 7 on sheet 1.
+    double xFirstSheetNumber;
+    double yFirstSheetNumber;
+    /// Graph 1 on sheet 1: its left and right lines and the centre of its height.
+    double graph1Left;
+    double graph1Right;
+    double graph1Middle;
 };
 
-/// A heading with its underline, as offsets from the column it belongs to: the text at
-/// `indent`, the underline from `underlineFrom` to `underlineTo` just below the text's row.
+/// A heading with its underline, as an offset from the column it belongs to: the text at
+/// `indent`, underlined just below its row from its first to its last letter.
 struct Heading {
     /// Null: no heading.
     const char* text;
     int indent;
-    int underlineFrom;
-    int underlineTo;
 };
 
 /// Which canvas a document is made from, what its file is called and how its run-log lines
@@ -56,12 +62,19 @@ struct Heading {
 struct DocumentForm {
     /// The canvas file in the canvas folder ("per_canvas.sch").
     const char* canvasName;
-    /// What follows the designation in the document's file name ("ПЭ3.sch").
-    const char* fileSuffix;
+    /// The document's code ("ПЭ3", "ВП"; "" for the specification): its designation is its
+    /// block's decimal number followed by the code, its file that designation and ".sch".
+    const char* code;
+    /// The document's kind as graph 1 of its title block names it below the product's name
+    /// ("Перечень элементов"; "" for none).
+    const char* kind;
     /// The title line of the document's run-log section, between its banners.
     const char* logTitle;
-    /// How the run-log line for a document that cannot be created ends.
+    /// How the run-log line for a document that cannot be created ends, after the path in
+    /// quotes (" файл;").
     const char* cannotCreateEnding;
+    /// The document's name, after its designation in the PDF's title ("Перечень элементов").
+    const char* title;
 };
 
 /// The layout of a document, the same shape for every document: its form, its rows, its

@@ -21,12 +21,11 @@ namespace sheets {
 
 namespace {
 
-/// Writes the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
-/// the document's bytes, replacing an earlier one atomically; with background PDFs in the
-/// options it is drawn and written later, its lines logged in their place all the same. False
-/// when it was not written (or cannot be when drawn in the background).
+/// Queues the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
+/// the document's bytes by the run's background PDFs, which write it later, its lines logged in
+/// their place all the same. False when its file cannot be created.
 bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-              const QString& documentPath, const QString& failingSuffix,
+              const QString& documentPath, const QString& title, const QString& failingSuffix,
               const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
@@ -34,34 +33,27 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
     auto output = std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath),
                                                       failingSuffix, options.commits);
     if (!output->open()) {
-        log.error(QString::fromUtf8("Не могу создать \"") + pdfPath +
-                  QString::fromUtf8("\" файл;"));
+        log.cannotCreate(pdfPath);
         return false;
     }
-    log.line(QString::fromUtf8("Создаём \"") + pdfPath + QString::fromUtf8("\" файл"));
+    log.creating(pdfPath);
     render::PdfInfo pdfInfo;
-    pdfInfo.title = render::documentTitle(info.completeBaseName());
+    pdfInfo.title = info.completeBaseName() + QLatin1Char(' ') + title;
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    if (options.backgroundPdfs) {
-        options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
-        return true;
-    }
-    QByteArray pdf;
-    pcad::SchematicReader reader;
-    const bool drawn =
-        drawDocumentPdf(reader, parts, document, pdfInfo, options.pdfFonts.get(), pdf);
-    if (drawn)
-        output->write(pdf);
-    return commitPdf(log, *output, drawn, pdfPath);
+    options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
+    return true;
 }
 
 }  // namespace
 
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
                               const QString& canvasDir, const QString& designation) {
-    return {canvasDir, QString::fromUtf8(form.canvasName),
-            out.path(designation + QString::fromUtf8(form.fileSuffix)), out.failingSuffix,
-            QString::fromUtf8(form.cannotCreateEnding)};
+    return {canvasDir,
+            QString::fromUtf8(form.canvasName),
+            out.path(designation + QString::fromUtf8(form.code) + QStringLiteral(".sch")),
+            out.failingSuffix,
+            form.cannotCreateEnding,
+            QString::fromUtf8(form.title)};
 }
 
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
@@ -76,20 +68,18 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     const files::ReadResult read =
         files::readTextFile(platform::canvasFileName(canvasPath), canvas);
     if (read != files::ReadResult::Read) {
-        log.error(QString::fromUtf8("Не могу открыть \"") + target.canvasName +
-                  QString::fromUtf8("\" файл") + files::whyNotRead(read));
+        log.cannotOpen(target.canvasName, " файл", files::whyNotRead(read), "");
         return false;
     }
-    log.line(QString::fromUtf8("Открываем \"") + canvasPath + QString::fromUtf8("\" файл;"));
+    log.opening(canvasPath);
 
     files::AtomicFile output(platform::outputFileName(target.outputPath), target.failingSuffix,
                              options.commits);
     if (!output.open()) {
-        log.error(QString::fromUtf8("Не могу создать \"") + target.outputPath +
-                  target.cannotCreateEnding);
+        log.cannotCreate(target.outputPath, target.cannotCreateEnding);
         return false;
     }
-    log.line(QString::fromUtf8("Создаём \"") + target.outputPath + QString::fromUtf8("\" файл"));
+    log.creating(target.outputPath);
     // The document's copy of the canvas: the title block's fields set, sheets after the
     // document's last left out, the board's designation in place of its placeholders. Values
     // too wide for their cells are named in the log; they are written whole.
@@ -120,28 +110,15 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     }
     const bool written = output.commit();
     if (!written) {
-        log.error(QString::fromUtf8("Не могу записать \"") + target.outputPath +
-                  QString::fromUtf8("\" файл;"));
+        log.cannotWrite(target.outputPath);
     }
-    log.line(QString::fromUtf8("Закрываем \"") + target.outputPath + QString::fromUtf8("\" файл"));
-    log.line(QString::fromUtf8("Закрываем \"") + canvasPath + QString::fromUtf8("\" файл"));
-    if (written && options.pdf)
-        return writePdf(log, parts, document, target.outputPath, target.failingSuffix, options) &&
+    log.closing(target.outputPath);
+    log.closing(canvasPath);
+    if (written && options.backgroundPdfs)
+        return writePdf(log, parts, document, target.outputPath, target.title, target.failingSuffix,
+                        options) &&
                complete;
     return written && complete;
-}
-
-LogSection::LogSection(RunLog& log, const char* titleLine) : log_(log) {
-    log_.emptyLine();
-    log_.banner();
-    log_.line(QString::fromUtf8(titleLine));
-    log_.banner();
-    log_.emptyLine();
-    log_.start();
-}
-
-LogSection::~LogSection() {
-    log_.end();
 }
 
 }  // namespace sheets

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/log_section.h"
 #include "pcad/canvas_fields.h"
 #include "sheets/document_layout.h"
 #include "sheets/sheet_cursor.h"
@@ -13,9 +14,6 @@
 namespace bom2eskd {
 
 class RunLog;
-namespace render {
-class PdfFonts;
-}
 
 namespace sheets {
 
@@ -23,13 +21,9 @@ class BackgroundPdfs;
 
 /// How a run writes its sheet documents.
 struct DocumentOptions {
-    /// Also write a PDF of each document beside it: same base name, suffix ".pdf".
-    bool pdf = false;
-    /// The lettering the run's PDFs share (read once for all of them); each PDF reads its
-    /// own when it is not given.
-    std::shared_ptr<render::PdfFonts> pdfFonts;
-    /// Where the PDFs are drawn while the run goes on (none: each is drawn and written right
-    /// after its document); its finish() tells whether they were all written.
+    /// Where the PDF of each document is drawn while the run goes on, and written beside the
+    /// document (same base name, suffix ".pdf"); none: no PDFs. Its finish() tells whether
+    /// they were all written.
     BackgroundPdfs* backgroundPdfs = nullptr;
     /// Where the documents' sync to disk and rename into place wait for the end of the run
     /// (none: each document is put in place as soon as it is written).
@@ -51,7 +45,9 @@ struct DocumentTarget {
     /// The test fault hook of the run (see files::OutputFolder).
     QString failingSuffix;
     /// How the run-log line for a document that cannot be created ends.
-    QString cannotCreateEnding;
+    const char* cannotCreateEnding;
+    /// The document's name (see DocumentForm::title).
+    QString title;
 };
 
 /// The target of a document of the form `form` for the block `designation`: its canvas in
@@ -65,19 +61,6 @@ DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolde
 /// not written whole: a failure (logged) left it missing or without some of its sheets.
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
                    const DocumentOptions& options = DocumentOptions());
-
-/// The run-log section of a document while it lives: an empty line, the banner, the title
-/// line, the banner, an empty line and "START {" when made; "} END " when it ends.
-class LogSection {
-  public:
-    LogSection(RunLog& log, const char* titleLine);
-    ~LogSection();
-    LogSection(const LogSection&) = delete;
-    LogSection& operator=(const LogSection&) = delete;
-
-  private:
-    RunLog& log_;
-};
 
 }  // namespace sheets
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sheets/document_layout.h"
+#include "sheets/text_fit.h"
 
 namespace bom2eskd {
 
@@ -23,8 +24,13 @@ struct LaidOutSheets {
 
 /// The texts a document puts into the title block of its sheets.
 struct TitleBlockTexts {
-    /// The designation (decimal number) of the document's block.
+    /// The document's designation: its block's decimal number and its code ("…ПЭ3"); the
+    /// specification's is the bare number. Warnings name the document by it.
     QString designation;
+    /// Graph 1 of sheet 1: the product's name (may be empty) and the document's kind
+    /// ("Перечень элементов"; empty for none).
+    QString productName;
+    QString documentKind;
 };
 
 /// The sheet machinery a document lays out its sheets with: the rows of the sheet being
@@ -59,27 +65,41 @@ class SheetCursor {
     /// row (or `y`).
     void number(QByteArray& block, int x, qint64 number) { numberAt(block, x, y_, number); }
     static void numberAt(QByteArray& block, int x, int y, qint64 number);
-    /// Appends a heading at column `x` of the current row, and its underline.
-    void heading(QByteArray& block, int x, const Heading& heading);
+    /// Appends a heading in `column` from the current row down, broken at blanks where it is
+    /// wider than the column, each of its rows underlined; the cursor stays. Returns its rows.
+    int heading(QByteArray& block, const TextColumn& column, const Heading& heading);
+    /// Appends the texts of a table entry whose first row is the current row (the cursor
+    /// stays there), and a warning for every word it broke at a column's edge.
+    void entry(QByteArray& block, const TableEntry& entry);
+    /// Whether an entry of `rows` rows, begun at the current row, ends above the foot of the
+    /// sheet (the lowest y a free row may have after it).
+    bool roomFor(int rows) const { return y_ - rows * rows_.rowPitch >= lowestY(); }
     /// Appends a line record.
     static void line(QByteArray& block, int x1, double y1, int x2, double y2);
 
-    /// Finishes the sheet: stamps its title block (sheet 1 only when the layout says so),
-    /// adds it, and starts the next sheet at the first row. Hand the block over with
+    /// Finishes the sheet: stamps its title block (later sheets; sheet 1's is stamped by
+    /// take()), adds it, and starts the next sheet at the first row. Hand the block over with
     /// std::move: a block still shared would be copied whole by the stamp.
     void finishSheet(QByteArray block);
     /// Adds a finished sheet as it is (a fixed sheet without title-block texts).
     void addSheet(const QByteArray& block);
 
+    /// Adds a run-log warning (without "WARNING : ") of the document.
+    void warn(const QString& warning) { laidOut_.warnings.append(warning); }
+
     /// The sheets and warnings so far.
     const LaidOutSheets& laidOut() const { return laidOut_; }
-    LaidOutSheets take() { return std::move(laidOut_); }
+    /// The sheets and warnings, sheet 1's title block filled in (graph 1; its sheet number
+    /// when there are more sheets). Call once, when the last sheet is finished.
+    LaidOutSheets take();
 
   private:
-    /// Stamps the title block of the sheet being finished: the designation and the sheet
-    /// number at their places. The one place for a text that goes into every sheet's title
-    /// block.
+    /// Stamps the title block of a later sheet being finished: the designation and the sheet
+    /// number at their places. The one place for a text that goes into every later sheet's
+    /// title block.
     void stampTitleBlock(QByteArray& block);
+    /// Stamps the title block of sheet 1 (see TitleBlockPlaces).
+    void stampFirstTitleBlock(QByteArray& block, int sheetCount);
 
     SheetRows rows_;
     TitleBlockPlaces titleBlock_;

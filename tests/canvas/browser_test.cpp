@@ -1,7 +1,8 @@
 // The preview of each canvas opened in a real headless browser (Chromium): the page loads
-// and shows every sheet. The screenshots stay in the build tree (canvas-previews/) for
-// people to look at.
+// and shows every sheet, and takes its own copy of the drawing font. The screenshots stay in
+// the build tree (canvas-previews/) for people to look at.
 
+#include "font_files.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
@@ -119,4 +120,48 @@ TEST(Browser, ShowsEverySheetOfEachCanvas) {
         // A drawn form compresses far worse than an empty page (a few kilobytes).
         EXPECT_GT(png.size(), 40000) << shot.toStdString();
     }
+}
+
+TEST(Browser, TakesThePreviewsOwnCopyOfTheDrawingFont) {
+    SKIP_ON_WINDOWS_NEEDS("Chromium");
+    if (chromium().isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("CI")) {
+            FAIL() << "chromium is not installed (needed on CI)";
+        }
+        GTEST_SKIP() << "chromium is not installed";
+    }
+    // A page of the words with the letters the program draws itself in osifont's style: the
+    // browser loads the page's copy of the font (a font it refused would fail to load).
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sheet = dir.filePath(QStringLiteral("words.sch"));
+    const QString page = dir.filePath(QStringLiteral("words.html"));
+    writeFile(sheet, ownLetterSheet());
+    const ToolRun preview = runTool(previewTool(), {sheet, QStringLiteral("-o"), page});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err.constData();
+    QByteArray html = readFile(page);
+    ASSERT_TRUE(html.contains("</body>"));
+    html.replace("</body>",
+                 "<script>document.fonts.load(\"12px 'bom2eskd-lettering'\", "
+                 "\"\xD1\x8C\xD0\xB7\xD0\xAD\").then(function (faces) { "
+                 "document.body.setAttribute('data-lettering', faces.length === 1 && "
+                 "faces[0].status === 'loaded' ? 'loaded' : 'none'); }, function () { "
+                 "document.body.setAttribute('data-lettering', 'failed'); });</script></body>");
+    writeFile(page, html);
+    const QString url = QUrl::fromLocalFile(page).toString();
+    const ToolRun dom = runChromium(
+        dir.filePath(QStringLiteral("profile-dom")),
+        {QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"), url});
+    ASSERT_TRUE(dom.finished);
+    ASSERT_EQ(dom.exitCode, 0) << dom.err.constData();
+    EXPECT_TRUE(dom.out.contains("data-lettering=\"loaded\"")) << dom.out.right(300).constData();
+
+    // A picture of it for people to look at.
+    const QString shots = buildDir() + QStringLiteral("/canvas-previews");
+    QDir().mkpath(shots);
+    const ToolRun screenshot = runChromium(
+        dir.filePath(QStringLiteral("profile-shot")),
+        {QStringLiteral("--window-size=834,700"), QStringLiteral("--force-device-scale-factor=3"),
+         QStringLiteral("--screenshot=") + shots + QStringLiteral("/own-letters.png"), url});
+    EXPECT_EQ(screenshot.exitCode, 0) << screenshot.err.constData();
 }

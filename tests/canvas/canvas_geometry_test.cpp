@@ -8,15 +8,23 @@
 #include "documents/specification_generator.h"
 #include "pcad/schematic_reader.h"
 #include "render/sheet_geometry.h"
+#include "sheets/text_fit.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 using namespace bom2eskd;
+using sheets::BreakRule;
+using sheets::fitText;
+using sheets::kColumnClearance;
+using sheets::letteringWidth;
+using sheets::NumberColumn;
+using sheets::TextColumn;
 
 using namespace canvastest;
 
@@ -85,17 +93,33 @@ struct Column {
 struct FormPlaces {
     const char* canvas;
     std::vector<Column> columns;
-    double firstRow;          // baseline of the first row on every sheet
-    double lastRow[2];        // lowest baseline on sheet 1 and on later sheets
-    double tableBottom[2];    // where the table ends (title block or closing line)
-    double below;             // baseline height above the row's lower line
-    bool footerOnFirstSheet;  // designation and sheet number on sheet 1 too
+    double firstRow;        // baseline of the first row on every sheet
+    double lastRow[2];      // lowest baseline on sheet 1 and on later sheets
+    double tableBottom[2];  // where the table ends (title block or closing line)
+    double below;           // baseline height above the row's lower line
     Cell designation, sheetNumber;
     double xDesignation, yDesignation, xSheetNumber, ySheetNumber;
+    // Sheet 1 (form 2): the sheet number's centre, graph 1's lines and middle.
+    double xFirstSheetNumber, yFirstSheetNumber, graph1Left, graph1Right, graph1Middle;
 };
 
+/// A column the texts of a document fill: from the texts' x to the right end they may reach.
+Column textColumn(const std::string& what, const TextColumn& column, double left, double right) {
+    return {what, double(column.x), column.right, 0, left, right};
+}
+
+/// A column of numbers: from their x (or the column's left, where a wide one moves) to the
+/// column's right less its clearance.
+Column numberColumn(const std::string& what, const NumberColumn& column, double left,
+                    double right) {
+    EXPECT_EQ(column.left, left) << what;
+    EXPECT_EQ(column.right, right) << what;
+    return {what, double(column.x), column.right - kColumnClearance, 0, left, right};
+}
+
 /// The group headings of a document (as `headingOf` picks them from the designator table)
-/// and their underlines, in the column that starts at `x`.
+/// and their underlines (under the text, from its first letter to its last), in the column
+/// that starts at `x`.
 std::vector<Column> headings(sheets::Heading DesignatorKind::*headingOf, int x, double left,
                              double right) {
     std::vector<Column> columns;
@@ -105,10 +129,17 @@ std::vector<Column> headings(sheets::Heading DesignatorKind::*headingOf, int x, 
             continue;
         const sheets::Heading& heading = kind->*headingOf;
         const std::string what = std::string("heading of ") + letters;
-        columns.push_back(
-            {what, double(x + heading.indent), double(x + heading.indent), 0, left, right});
-        columns.push_back({what + " underline", double(x + heading.underlineFrom),
-                           double(x + heading.underlineTo), -0.3, left, right});
+        // A heading wider than its column is broken into rows: the widest of them.
+        double width = 0;
+        for (const QString& row :
+             fitText(QString::fromUtf8(heading.text),
+                     right - kColumnClearance - (x + heading.indent), BreakRule::Blanks)
+                 .rows)
+            width = std::max(width, letteringWidth(row));
+        columns.push_back({what, double(x + heading.indent),
+                           x + heading.indent + width + kColumnClearance, 0, left, right});
+        columns.push_back({what + " underline", double(x + heading.indent),
+                           x + heading.indent + width, -0.3, left, right});
     }
     return columns;
 }
@@ -117,7 +148,11 @@ template <class Columns>
 void takeTitleBlock(FormPlaces& form, const sheets::DocumentLayout<Columns>& layout) {
     form.canvas = layout.form.canvasName;
     form.firstRow = layout.rows.firstRowY;
-    form.footerOnFirstSheet = layout.titleBlock.onFirstSheet;
+    form.xFirstSheetNumber = layout.titleBlock.xFirstSheetNumber;
+    form.yFirstSheetNumber = layout.titleBlock.yFirstSheetNumber;
+    form.graph1Left = layout.titleBlock.graph1Left;
+    form.graph1Right = layout.titleBlock.graph1Right;
+    form.graph1Middle = layout.titleBlock.graph1Middle;
     form.xDesignation = layout.titleBlock.xDesignation;
     form.yDesignation = layout.titleBlock.yDesignation;
     form.xSheetNumber = layout.titleBlock.xSheetNumber;
@@ -137,17 +172,12 @@ const std::vector<FormPlaces>& documents() {
         FormPlaces& partsList = result[0];
         takeTitleBlock(partsList, per);
         partsList.columns =
-            std::vector<Column>{
-                {"designators", double(per.columns.designator), double(per.columns.designator), 0,
-                 20, 40},
-                {"names", double(per.columns.name), double(per.columns.name), 0, 40, 150},
-                {"explanations", double(per.columns.explanation), double(per.columns.explanation),
-                 0, 40, 150},
-                {"supply documents", double(per.columns.supplyDocument),
-                 double(per.columns.supplyDocument), 0, 40, 150},
-                {"quantities", double(per.columns.quantity), double(per.columns.quantity), 0, 150,
-                 160}} +
-            headings(&DesignatorKind::partsListHeading, per.columns.name, 40, 150);
+            std::vector<Column>{textColumn("designators", per.columns.designator, 20, 40),
+                                textColumn("names", per.columns.name, 40, 150),
+                                textColumn("explanations", per.columns.explanation, 40, 150),
+                                textColumn("supply documents", per.columns.supplyDocument, 40, 150),
+                                numberColumn("quantities", per.columns.quantity, 150, 160)} +
+            headings(&DesignatorKind::partsListHeading, per.columns.name.x, 40, 150);
         // The last row of a sheet lies one row above the lowest free row.
         partsList.lastRow[0] = per.rows.lowestY(1) + per.rows.rowPitch;
         partsList.lastRow[1] = per.rows.lowestY(2) + per.rows.rowPitch;
@@ -177,9 +207,10 @@ const std::vector<FormPlaces>& documents() {
              double(sp.columns.name + connectors->indent), 0, 110, 173},
             {"section titles", double(sp.columns.sectionTitle), double(sp.columns.sectionTitle), 0,
              110, 173},
-            // From 2 left of the titles to the end of the longest one's underline.
-            {"section title underlines", double(sp.columns.sectionTitle - 2),
-             double(sp.columns.sectionTitle + 33), -0.3, 110, 173},
+            // The longest title's underline, under its letters.
+            {"section title underlines", double(sp.columns.sectionTitle),
+             sp.columns.sectionTitle + letteringWidth(QString::fromUtf8("Сборочные единицы")), -0.3,
+             110, 173},
             {"quantities", double(sp.columns.quantity), double(sp.columns.quantity), 0, 173, 183},
             {"notes", double(sp.columns.note), double(sp.columns.note), 0, 183, 205}};
         specification.lastRow[0] = 118;  // the last fixed row of sheet 1
@@ -194,21 +225,16 @@ const std::vector<FormPlaces>& documents() {
         FormPlaces& purchased = result[2];
         takeTitleBlock(purchased, vp);
         purchased.columns =
-            std::vector<Column>{
-                {"names, kind words", double(vp.columns.name), double(vp.columns.name), 0, 27, 92},
-                {"explanations", double(vp.columns.explanation), double(vp.columns.explanation), 0,
-                 27, 92},
-                {"supply documents", double(vp.columns.supplyDocument),
-                 double(vp.columns.supplyDocument), 0, 132, 202},
-                {"using blocks", double(vp.columns.decimalNumber), double(vp.columns.decimalNumber),
-                 0, 257, 327},
-                {"quantities per block", double(vp.columns.quantity), double(vp.columns.quantity),
-                 0, 327, 343},
-                {"totals", double(vp.columns.total), double(vp.columns.total), 0, 375, 391},
-                // The line over a total: 3 left to 9 right of it, 5 above its row.
-                {"sum lines over totals", double(vp.columns.total - 3),
-                 double(vp.columns.total + 9), 5, 375, 391}} +
-            headings(&DesignatorKind::purchasedHeading, vp.columns.name, 27, 92);
+            std::vector<Column>{textColumn("names, kind words", vp.columns.name, 27, 92),
+                                textColumn("explanations", vp.columns.explanation, 27, 92),
+                                textColumn("supply documents", vp.columns.supplyDocument, 132, 202),
+                                textColumn("using blocks", vp.columns.decimalNumber, 257, 327),
+                                numberColumn("quantities per block", vp.columns.quantity, 327, 343),
+                                numberColumn("totals", vp.columns.total, 375, 391),
+                                // The line over a total: 3 left to 9 right of it, 5 above its row.
+                                {"sum lines over totals", double(vp.columns.total.x - 3),
+                                 double(vp.columns.total.x + 9), 5, 375, 391}} +
+            headings(&DesignatorKind::purchasedHeading, vp.columns.name.x, 27, 92);
         purchased.lastRow[0] = vp.rows.lowestY(1);
         purchased.lastRow[1] = vp.rows.lowestY(2);
         purchased.tableBottom[0] = 45;
@@ -258,7 +284,9 @@ TEST(CanvasGeometry, EveryRowOfEveryColumnLiesInItsCell) {
     }
 }
 
-TEST(CanvasGeometry, DesignationAndSheetNumberLieInTheirTitleBlockCells) {
+TEST(CanvasGeometry, TitleBlockTextsLieInTheirCells) {
+    // Later sheets (form 2a): the designation and the sheet number at their lower left points.
+    // Sheet 1 (form 2): the sheet number centred in graph 7, graph 1 around its middle.
     for (const FormPlaces& doc : documents()) {
         pcad::Schematic canvas;
         QString error;
@@ -267,16 +295,29 @@ TEST(CanvasGeometry, DesignationAndSheetNumberLieInTheirTitleBlockCells) {
         ASSERT_EQ(canvas.sheets.size(), 2u);
         const double large = styleHeight(canvas, "GostB-18");
         const double ordinary = styleHeight(canvas, "GostB-12");
-        for (int s = doc.footerOnFirstSheet ? 0 : 1; s < 2; ++s) {
-            SCOPED_TRACE(testing::Message() << doc.canvas << " sheet " << s + 1);
-            const pcad::Sheet& sheet = canvas.sheets[s];
-            EXPECT_EQ(cellAround(sheet, doc.xDesignation, doc.yDesignation), doc.designation);
-            EXPECT_LE(doc.yDesignation + large, doc.designation.top);
-            EXPECT_EQ(cellAround(sheet, doc.xSheetNumber, doc.ySheetNumber), doc.sheetNumber);
-            EXPECT_LE(doc.ySheetNumber + ordinary, doc.sheetNumber.top);
-            // Two digits of the ordinary style (letters about as wide as 0.6 of their height).
-            EXPECT_LE(doc.xSheetNumber + 2 * 0.6 * ordinary, doc.sheetNumber.right);
-        }
+        const double small = styleHeight(canvas, "(Default)");
+        EXPECT_EQ(large, sheets::letters::kLarge);
+        EXPECT_EQ(ordinary, sheets::letters::kOrdinary);
+        EXPECT_EQ(small, sheets::letters::kSmall);
+        SCOPED_TRACE(doc.canvas);
+        const pcad::Sheet& later = canvas.sheets[1];
+        EXPECT_EQ(cellAround(later, doc.xDesignation, doc.yDesignation), doc.designation);
+        EXPECT_LE(doc.yDesignation + large, doc.designation.top);
+        EXPECT_EQ(cellAround(later, doc.xSheetNumber, doc.ySheetNumber), doc.sheetNumber);
+        EXPECT_LE(doc.ySheetNumber + ordinary, doc.sheetNumber.top);
+        // One digit of the ordinary style (longer numbers move left, see the sheet cursor).
+        EXPECT_LE(doc.xSheetNumber + letteringWidth(QStringLiteral("9")),
+                  doc.sheetNumber.right - kColumnClearance);
+
+        const double dx = doc.graph1Left - 85;  // A3 forms lie 210 further right
+        const pcad::Sheet& first = canvas.sheets[0];
+        EXPECT_EQ(cellAround(first, doc.xFirstSheetNumber, doc.yFirstSheetNumber),
+                  (Cell{170 + dx, 20, 185 + dx, 25}));
+        EXPECT_EQ(cellAround(first, (doc.graph1Left + doc.graph1Right) / 2, doc.graph1Middle),
+                  (Cell{doc.graph1Left, 5, doc.graph1Right, 30}));
+        // Three lines 7 mm apart around the middle stay in the cell.
+        EXPECT_GE(doc.graph1Middle - 7 - ordinary / 2, 5 + kColumnClearance);
+        EXPECT_LE(doc.graph1Middle + 7 + ordinary / 2, 30 - kColumnClearance);
     }
 }
 
@@ -327,28 +368,18 @@ TEST(CanvasGeometry, EveryFixedTextAndFieldLiesInItsCell) {
 }
 
 TEST(CanvasGeometry, TitleBlockFieldsAreBoundToTheDefaultFieldSet) {
-    // Every field a canvas shows is one of its "(Default)" set or one P-CAD computes; graph 8
-    // shows the sheet count on every first sheet, and the kind names stand in graph 1.
+    // Every field a canvas shows is one of its "(Default)" set or one P-CAD computes; graph 2
+    // shows the designation and graph 8 the sheet count on every first sheet (graphs 1 and 7
+    // are the documents' own texts).
     const QStringList computed = {QStringLiteral("Sheet Number"),
                                   QStringLiteral("Number Of Sheets")};
+    const std::vector<const char*> form2 = {
+        "Drawn By", "Checked By",     "Т. контр.", "Н. контр.",        "Approved By",
+        "Date",     "Drawing Number", "Лит.",      "Number Of Sheets", "Company Name"};
     const struct {
         const char* canvas;
-        const char* kind;  // "" for none
         std::vector<const char*> fields;
-    } expected[] = {
-        {"per_canvas.sch",
-         "Перечень элементов",
-         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date", "Title",
-          "Лит.", "Number Of Sheets", "Company Name"}},
-        {"sp_canvas.sch",
-         "",
-         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date",
-          "Drawing Number", "Title", "Лит.", "Sheet Number", "Number Of Sheets", "Company Name"}},
-        {"vp_canvas.sch",
-         "Ведомость покупных изделий",
-         {"Drawn By", "Checked By", "Т. контр.", "Н. контр.", "Approved By", "Date", "Title",
-          "Лит.", "Number Of Sheets", "Company Name"}},
-    };
+    } expected[] = {{"per_canvas.sch", form2}, {"sp_canvas.sch", form2}, {"vp_canvas.sch", form2}};
     for (const auto& e : expected) {
         const QByteArray bytes = readFile(canvasPath(QLatin1String(e.canvas)));
         pcad::Schematic canvas;
@@ -371,9 +402,5 @@ TEST(CanvasGeometry, TitleBlockFieldsAreBoundToTheDefaultFieldSet) {
             EXPECT_TRUE(computed.contains(field) != bytes.contains(def))
                 << e.canvas << ": " << field.toStdString();
         }
-        bool kindShown = false;
-        for (const pcad::Text& text : canvas.sheets.at(0).texts)
-            kindShown = kindShown || (*e.kind && text.text == QString::fromUtf8(e.kind));
-        EXPECT_EQ(kindShown, *e.kind != 0) << e.canvas;
     }
 }

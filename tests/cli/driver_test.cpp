@@ -289,9 +289,16 @@ TEST_F(TitleBlockRun, TheProjectsOwnFileFillsTheTitleBlocksAndTheBoardPlaceholde
     EXPECT_EQ(fieldDefValue(top, "Лит."), QString());
     EXPECT_EQ(fieldDefValue(top, "Drawn By"), u("Иванов И.И."));
     EXPECT_TRUE(fromCp1251(top).contains(u("?КОД ПЛАТЫ ПЕЧАТНОЙ?")));
-    EXPECT_EQ(fieldDefValue(document("АБВГ.300000.003ПЭ3.sch"), "Title"), u("Подмодуль"));
+    // Graph 1 and the designation of every document: the parts list and the purchased-items
+    // list with their codes, the first-use cell with the bare number.
+    const QByteArray partsList = document("АБВГ.300000.003ПЭ3.sch");
+    EXPECT_EQ(fieldDefValue(partsList, "Title"), u("Подмодуль"));
+    EXPECT_TRUE(fromCp1251(partsList).contains(
+        u("(text (pt 120 21) \"Подмодуль\" (textStyleRef \"GostB-12\") (justify Center))")));
+    EXPECT_EQ(fieldDefValue(partsList, "Drawing Number"), u("АБВГ.300000.003ПЭ3"));
+    EXPECT_EQ(fieldDefValue(partsList, "Перв. примен."), u("АБВГ.200000.002"));
     EXPECT_EQ(fieldDefValue(document("АБВГ.100000.001ВП.sch"), "Drawing Number"),
-              u("АБВГ.100000.001"));
+              u("АБВГ.100000.001ВП"));
     // The log: the file's section, and the value too wide for its cell, once per document.
     const QString text = log();
     EXPECT_TRUE(

@@ -1,4 +1,5 @@
 #include "documents/parts_list_generator.h"
+#include "sheets/text_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/run_log.h"
@@ -15,6 +17,14 @@
 #include "test_support.h"
 
 using namespace bom2eskd;
+using sheets::letteringWidth;
+
+QT_BEGIN_NAMESPACE
+/// Texts as themselves in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -43,11 +53,26 @@ std::vector<Element> operator+(std::vector<Element> a, const std::vector<Element
 /// style) and "line x1 y1 x2 y2".
 using Sheet = QStringList;
 
-/// A document's rows on one sheet, without the two title-block records at its end.
-Sheet rowsOf(Sheet sheet) {
-    sheet.removeLast();
-    sheet.removeLast();
-    return sheet;
+/// A document's rows on one sheet, without its title-block records (all below y 30).
+Sheet rowsOf(const Sheet& sheet) {
+    Sheet rows;
+    for (const QString& record : sheet) {
+        const QStringList parts = record.split(QLatin1Char(' '));
+        const QString y = parts.value(parts.value(0) == QLatin1String("line") ? 2 : 1);
+        if (y.toDouble() >= 30)
+            rows << record;
+    }
+    return rows;
+}
+
+/// The title-block records of a sheet (below y 30).
+Sheet titleBlockOf(const Sheet& sheet) {
+    Sheet records;
+    for (const QString& record : sheet) {
+        if (!rowsOf({record}).size())
+            records << record;
+    }
+    return records;
 }
 
 /// The rows of an element at y with the default name and supply document.
@@ -57,10 +82,13 @@ Sheet row(int y, const char* designators, const char* quantity = "1") {
             QStringLiteral("153 %1 %2").arg(y).arg(QString::fromUtf8(quantity))};
 }
 
-Sheet heading(int y, const char* text, int x1, int x2) {
+/// A heading at y and its underline, from its first letter to its last.
+Sheet heading(int y, const char* text, int x = 52) {
+    const QString words = QString::fromUtf8(text);
     const QString underline = QString::number(y - 0.3);
-    return {QStringLiteral("52 %1 %2").arg(y).arg(QString::fromUtf8(text)),
-            QStringLiteral("line %1 %2 %3 %2").arg(x1).arg(underline).arg(x2)};
+    const double end = x + std::round(letteringWidth(words) * 100) / 100;
+    return {QStringLiteral("%1 %2 %3").arg(x).arg(y).arg(words),
+            QStringLiteral("line %1 %2 %3 %2").arg(x).arg(underline).arg(end)};
 }
 
 class PartsListTest : public ::testing::Test {
@@ -80,13 +108,22 @@ class PartsListTest : public ::testing::Test {
     }
 
     /// Runs the generator on the elements and reads back the sheets of the output.
-    std::vector<Sheet> generate(const std::vector<Element>& elements) {
+    std::vector<Sheet> generate(const std::vector<Element>& elements,
+                                const PartsListOptions& options = PartsListOptions(),
+                                const QString& productName = QString()) {
         BomDocument document;
         document.decimalNumber = QString::fromUtf8(kBlock);
         document.elements = elements;
         PartsListGenerator generator(log_, folder_.outputs(), folder_.canvasDir(), document);
-        written_ = generator.run();
+        written_ = generator.run(PartsListGenerator::layOut(document, productName, options));
         return sheetsOf(readFile(output()));
+    }
+
+    /// The same with one row per report line.
+    std::vector<Sheet> generateSeparate(const std::vector<Element>& elements) {
+        PartsListOptions separate;
+        separate.mergeRanges = false;
+        return generate(elements, separate);
     }
 
     /// Splits the output at its marker lines and shortens the records after each.
@@ -102,7 +139,10 @@ class PartsListTest : public ::testing::Test {
             const SheetRecord r = parseRecord(line);
             if (r.isText) {
                 sheets.back() << QString::number(r.x) + QLatin1Char(' ') + r.y + QLatin1Char(' ') +
-                                     r.text + (r.large ? QStringLiteral(" [18]") : QString());
+                                     r.text + (r.large ? QStringLiteral(" [18]") : QString()) +
+                                     (r.small ? QStringLiteral(" [small]") : QString()) +
+                                     (r.justify.isEmpty() ? QString()
+                                                          : QStringLiteral(" ") + r.justify);
             } else if (r.isLine) {
                 sheets.back() << QStringLiteral("line ") + QString::number(r.x) + QLatin1Char(' ') +
                                      r.y + QLatin1Char(' ') + QString::number(r.x2) +
@@ -123,31 +163,30 @@ class PartsListTest : public ::testing::Test {
 
 TEST_F(PartsListTest, GroupsUnderHeadingsWithABlankRowBetween) {
     const std::vector<Sheet> sheets =
-        generate({item().ref("C1"), item().ref("C2"), item().ref("R1")});
+        generate({item().ref("C1"), item().ref("C2").name("M"), item().ref("R1")});
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0], heading(270, "Конденсаторы", 50, 77) + row(262, "C1") + row(254, "C2") +
-                             heading(238, "Резисторы", 50, 72) + row(230, "R1") +
-                             Sheet({QString::fromUtf8("117 10 АБВГ.468332.001 [18]"),
-                                    QStringLiteral("199 7 1")}));
+    // One sheet: graph 1 names the document's kind, "Лист" stays empty.
+    EXPECT_EQ(sheets[0], heading(270, "Конденсаторы") + row(262, "C1") +
+                             Sheet({QStringLiteral("22 254 C2"), QStringLiteral("52 254 M"),
+                                    QStringLiteral("110 254 S"), QStringLiteral("153 254 1")}) +
+                             heading(238, "Резисторы") + row(230, "R1") +
+                             Sheet({QString::fromUtf8("120 17.5 Перечень элементов Center")}));
 }
 
 TEST_F(PartsListTest, HeadingsOfEveryKnownKind) {
-    struct Case {
+    const struct {
         const char* letters;
         Sheet expected;
+    } cases[] = {
+        {"C", heading(270, "Конденсаторы")},
+        {"D", heading(270, "Микросхемы")},
+        {"L", heading(270, "Дроссели")},
+        {"R", heading(270, "Резисторы")},
+        {"VD", heading(270, "Диоды")},
+        {"VT", heading(270, "Транзисторы")},
+        {"X", heading(270, "Соединения контактные", 54)},
     };
-    const Case cases[] = {
-        {"C", heading(270, "Конденсаторы", 50, 77)},
-        {"D", heading(270, "Микросхемы", 51, 77)},
-        {"L", heading(270, "Дроссели", 50, 71)},
-        {"R", heading(270, "Резисторы", 50, 72)},
-        {"VD", heading(270, "Диоды", 50, 70)},
-        {"VT", heading(270, "Транзисторы", 50, 76)},
-        {"X",
-         {QString::fromUtf8("54 270 Соедиения контактные"),
-          QStringLiteral("line 52 269.7 93 269.7")}},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         const std::vector<Sheet> sheets = generate({item().letters(c.letters).number(1)});
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(rowsOf(sheets[0]).mid(0, 2), c.expected) << c.letters;
@@ -155,41 +194,153 @@ TEST_F(PartsListTest, HeadingsOfEveryKnownKind) {
 }
 
 TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
-    struct Case {
+    const struct {
         quint32 quantity;
         const char* designators;
         const char* quantityText;
-    };
-    const Case cases[] = {
-        {1, "C5", "1"}, {2, "C5, C6", "2"}, {3, "C5- C7", "3"}, {4, "C5- C8", "4"}};
-    for (const Case& c : cases) {
+    } cases[] = {{1, "C5", "1"}, {2, "C5, C6", "2"}, {3, "C5...C7", "3"}, {4, "C5...C8", "4"}};
+    for (const auto& c : cases) {
         const std::vector<Sheet> sheets = generate({item().ref("C5").quantity(c.quantity)});
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(rowsOf(sheets[0]).mid(2), row(262, c.designators, c.quantityText));
     }
 }
 
-TEST_F(PartsListTest, ExplanationTakesARowOfItsOwn) {
-    const std::vector<Sheet> sheets =
-        generate({item().ref("DD1").explanation("Explained"), item().ref("DD2")});
+TEST_F(PartsListTest, SortedByLetterCodeThenNumberBeforeGrouping) {
+    // An unsorted report: every kind under its own heading, in order; C10 after C9.
+    const std::vector<Sheet> sheets = generate(
+        {item().ref("VT1").name("T"), item().ref("R3").name("R3"), item().ref("C10"),
+         item().ref("R2").name("R2"), item().ref("R1").name("R1"), item().ref("C9").name("C9")});
     EXPECT_EQ(rowsOf(sheets.at(0)),
-              row(270, "DD1") + Sheet({QStringLiteral("52 262 Explained")}) + row(254, "DD2"));
+              heading(270, "Конденсаторы") +
+                  Sheet({QStringLiteral("22 262 C9"), QStringLiteral("52 262 C9"),
+                         QStringLiteral("110 262 S"), QStringLiteral("153 262 1")}) +
+                  row(254, "C10") + heading(238, "Резисторы") +
+                  Sheet({QStringLiteral("22 230 R1"), QStringLiteral("52 230 R1"),
+                         QStringLiteral("110 230 S"), QStringLiteral("153 230 1"),
+                         QStringLiteral("22 222 R2"), QStringLiteral("52 222 R2"),
+                         QStringLiteral("110 222 S"), QStringLiteral("153 222 1"),
+                         QStringLiteral("22 214 R3"), QStringLiteral("52 214 R3"),
+                         QStringLiteral("110 214 S"), QStringLiteral("153 214 1")}) +
+                  heading(198, "Транзисторы") +
+                  Sheet({QStringLiteral("22 190 VT1"), QStringLiteral("52 190 T"),
+                         QStringLiteral("110 190 S"), QStringLiteral("153 190 1")}));
 }
 
-TEST_F(PartsListTest, EmptyTextsAreStillWritten) {
+TEST_F(PartsListTest, AlikeNeighboursShareARowWithTheirRange) {
+    // Rows of designators with their quantities; a row is broken by a gap in the numbers, by
+    // another name, explanation or supply document, and by another kind.
+    const struct {
+        std::vector<Element> elements;
+        std::vector<const char*> rows;  // "designators quantity" per row
+    } cases[] = {
+        {{item().ref("C1"), item().ref("C2"), item().ref("C3"), item().ref("C4"), item().ref("C5")},
+         {"C1...C5 5"}},
+        {{item().ref("C2"), item().ref("C1")}, {"C1, C2 2"}},
+        {{item().ref("C1"), item().ref("C2"), item().ref("C4"), item().ref("C5")},
+         {"C1, C2 2", "C4, C5 2"}},
+        {{item().ref("C1"), item().ref("C2").name("M"), item().ref("C3")},
+         {"C1 1", "C2 1", "C3 1"}},
+        {{item().ref("C1"), item().ref("C2").explanation("E")}, {"C1 1", "C2 1"}},
+        {{item().ref("C1"), item().ref("C2").supply("T")}, {"C1 1", "C2 1"}},
+        {{item().ref("C1"), item().ref("CC2")}, {"C1 1", "CC2 1"}},
+        // A line of several designators joins its neighbours: C1, then C2 to C4, then C5.
+        {{item().ref("C1"), item().ref("C2").quantity(3), item().ref("C5")}, {"C1...C5 5"}},
+    };
+    for (const auto& c : cases) {
+        QStringList rows;
+        for (const QString& record : rowsOf(generate(c.elements).at(0))) {
+            if (record.startsWith(QLatin1String("22 ")))
+                rows << record.section(QLatin1Char(' '), 2);
+            else if (record.startsWith(QLatin1String("153 ")))
+                rows.last() += QLatin1Char(' ') + record.section(QLatin1Char(' '), 2);
+        }
+        QStringList expected;
+        for (const char* r : c.rows)
+            expected << QString::fromUtf8(r);
+        EXPECT_EQ(rows, expected);
+    }
+    // With separate rows, every line keeps its own.
+    QStringList separate;
+    for (const QString& record :
+         rowsOf(generateSeparate({item().ref("C1"), item().ref("C2"), item().ref("C3").quantity(2)})
+                    .at(0))) {
+        if (record.startsWith(QLatin1String("22 ")))
+            separate << record.section(QLatin1Char(' '), 2);
+    }
+    EXPECT_EQ(separate,
+              QStringList({QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3, C4")}));
+}
+
+TEST_F(PartsListTest, LineRunningIntoAnotherLinesDesignatorIsNamedWithIt) {
+    generate({item().ref("A2").name("Модуль"), item().ref("A1").quantity(2).name("Модуль")});
+    EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")),
+              QStringList{QString::fromUtf8(
+                  "WARNING : Позиционное обозначение A2 блока \"АБВГ.468332.001\" дают две "
+                  "строки: \"A1\" (количество 2, Модуль) и \"A2\" (количество 1, Модуль);")});
+}
+
+TEST_F(PartsListTest, TextsTooWideForTheirColumnContinueOnTheNextRows) {
+    const QString longName =
+        QString::fromUtf8("Конденсатор керамический многослойный выводной К10-17б-Н90-0,1 мкФ±20%");
+    const std::vector<Sheet> sheets = generate(
+        {item().ref("C1").name(longName.toUtf8().constData()).supply("ОЖО.460.107ТУ"),
+         item().ref("C2").supply("АЖЯР.673546.002ТУ изм. 5"),
+         item().ref("C3").supply("Vishay Intertechnology Electronic Components"),
+         item().ref("C10").quantity(4).name("M"),
+         item().ref("C20").name("ОченьДлинноеНаименованиеБезПробеловКотороеНеПомещается")});
+    const Sheet rows = rowsOf(sheets.at(0)).mid(2);
+    EXPECT_EQ(
+        rows.mid(0, 13),
+        Sheet({// Names break at blanks; the supply document stands behind the name's last
+               // row, or on the next row when it does not fit there.
+               QStringLiteral("22 262 C1"),
+               QString::fromUtf8("52 262 Конденсатор керамический многослойный"),
+               QString::fromUtf8("52 254 выводной К10-17б-Н90-0,1 мкФ±20%"),
+               QString::fromUtf8("110 246 ОЖО.460.107ТУ"), QStringLiteral("153 262 1"),
+               // Too long for its own x: it moves left, up to the name.
+               QStringLiteral("22 238 C2"), QStringLiteral("52 238 N"),
+               QString::fromUtf8("90 238 АЖЯР.673546.002ТУ изм. 5"), QStringLiteral("153 238 1"),
+               // Wider than the column: broken at blanks from the name's x on.
+               QStringLiteral("22 230 C3"), QStringLiteral("52 230 N"),
+               QString::fromUtf8("52 222 Vishay Intertechnology Electronic"),
+               QString::fromUtf8("52 214 Components")}));
+    // A range wider than its column breaks after its "...".
+    EXPECT_EQ(rows.mid(14, 3), Sheet({QStringLiteral("22 206 C10..."), QStringLiteral("22 198 C13"),
+                                      QStringLiteral("52 206 M")}));
+    // A word wider than the column is broken at its edge, with a warning.
+    EXPECT_EQ(rows.value(20), QString::fromUtf8("52 190 ОченьДлинноеНаименованиеБезПробеловКотор"));
+    EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")),
+              QStringList{QString::fromUtf8(
+                  "WARNING : Слово \"ОченьДлинноеНаименованиеБезПробеловКотороеНеПомещается\" "
+                  "шире графы \"Наименование\" документа \"АБВГ.468332.001ПЭ3\", лист 1: "
+                  "разорвано по краю графы; текст "
+                  "\"ОченьДлинноеНаименованиеБезПробеловКотороеНеПомещается\";")});
+}
+
+TEST_F(PartsListTest, ExplanationTakesARowOfItsOwn) {
+    const std::vector<Sheet> sheets =
+        generate({item().ref("DD1").explanation("Explained"), item().ref("DD2").name("M")});
+    EXPECT_EQ(rowsOf(sheets.at(0)),
+              row(270, "DD1") + Sheet({QStringLiteral("52 262 Explained"),
+                                       QStringLiteral("22 254 DD2"), QStringLiteral("52 254 M"),
+                                       QStringLiteral("110 254 S"), QStringLiteral("153 254 1")}));
+}
+
+TEST_F(PartsListTest, EmptyTextsGetNoRecord) {
     generate({item().ref("DD1").name("").supply("")});
     const QByteArray bytes = readFile(output());
-    EXPECT_TRUE(bytes.contains("(text (pt 52 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
-    EXPECT_TRUE(bytes.contains("(text (pt 110 270) \"\" (textStyleRef \"GostB-12\"))\r\n"));
+    EXPECT_FALSE(bytes.contains("\"\" (textStyleRef"));
+    EXPECT_TRUE(bytes.contains("(text (pt 22 270) \"DD1\" (textStyleRef \"GostB-12\"))\r\n"));
 }
 
 TEST_F(PartsListTest, BackslashesAndQuotesOfTheInputAreEscapedAndQuotesLogged) {
-    generate({item().ref("DD1").name("Микросхема \"Элтех\"").supply("АЕЯР.431200.310 ТУ\\2")});
+    generate({item().ref("DD1").name("Микросхема \"Элтех\"").supply("АЕЯР ТУ\\2")});
     const QByteArray bytes = readFile(output());
     EXPECT_TRUE(bytes.contains(cp1251(QString::fromUtf8(
         "(text (pt 52 270) \"Микросхема \\\"Элтех\\\"\" (textStyleRef \"GostB-12\"))\r\n"))));
     EXPECT_TRUE(bytes.contains(cp1251(QString::fromUtf8(
-        "(text (pt 110 270) \"АЕЯР.431200.310 ТУ\\\\2\" (textStyleRef \"GostB-12\"))\r\n"))));
+        "(text (pt 110 270) \"АЕЯР ТУ\\\\2\" (textStyleRef \"GostB-12\"))\r\n"))));
     EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")),
               QStringList{QString::fromUtf8(
                   "WARNING : Текст \"Микросхема \"Элтех\"\" содержит двойную кавычку; в документ "
@@ -200,60 +351,50 @@ TEST_F(PartsListTest, BackslashesAndQuotesOfTheInputAreEscapedAndQuotesLogged) {
 TEST_F(PartsListTest, UnknownLettersStartAGroupWithoutHeading) {
     const std::vector<Sheet> sheets =
         generate({item().ref("C1"), item().ref("DD1"), item().ref("XS1")});
-    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
-                                        row(246, "DD1") + row(230, "XS1"));
+    EXPECT_EQ(rowsOf(sheets.at(0)),
+              heading(270, "Конденсаторы") + row(262, "C1") + row(246, "DD1") + row(230, "XS1"));
 }
 
 TEST_F(PartsListTest, CompoAndQuantityZeroGetNoRow) {
-    // COMPO starts a group (a blank row) but has no row; C2 with quantity 0 has none either.
+    // Neither a row nor a group: C2 with quantity 0 and COMPO1 leave no trace.
     const std::vector<Sheet> sheets =
         generate({item().ref("C1"), item().ref("C2").quantity(0), item().ref("C3"),
                   item().ref("COMPO1"), item().ref("R1")});
-    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы", 50, 77) + row(262, "C1") +
-                                        row(254, "C3") + heading(230, "Резисторы", 50, 72) +
-                                        row(222, "R1"));
-}
-
-TEST_F(PartsListTest, LettersThatSortBeforeThePreviousOnesContinueTheGroup) {
-    const std::vector<Sheet> sheets =
-        generate({item().ref("R5"), item().ref("C2"), item().ref("R1")});
-    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Резисторы", 50, 72) + row(262, "R5") +
-                                        row(254, "C2") + heading(238, "Резисторы", 50, 72) +
-                                        row(230, "R1"));
+    EXPECT_EQ(rowsOf(sheets.at(0)), heading(270, "Конденсаторы") + row(262, "C1") + row(254, "C3") +
+                                        heading(238, "Резисторы") + row(230, "R1"));
 }
 
 TEST_F(PartsListTest, NewGroupOnTheFirstSheetNeedsSixFreeRows) {
     // 17 capacitors leave y at 126: the resistors still start on sheet 1.
-    std::vector<Sheet> sheets = generate(run("C", 17) + run("R", 1));
+    std::vector<Sheet> sheets = generateSeparate(run("C", 17) + run("R", 1));
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(rowsOf(sheets[0]).mid(2 + 17 * 4),
-              heading(118, "Резисторы", 50, 72) + row(110, "R1"));
+    EXPECT_EQ(rowsOf(sheets[0]).mid(2 + 17 * 4), heading(118, "Резисторы") + row(110, "R1"));
 
     // 18 leave it at 118: they start at the top of sheet 2, with no blank row.
-    sheets = generate(run("C", 18) + run("R", 1));
+    sheets = generateSeparate(run("C", 18) + run("R", 1));
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(rowsOf(sheets[0]).size(), 2 + 18 * 4);
-    EXPECT_EQ(rowsOf(sheets[1]), heading(270, "Резисторы", 50, 72) + row(262, "R1"));
+    EXPECT_EQ(rowsOf(sheets[1]), heading(270, "Резисторы") + row(262, "R1"));
 }
 
 TEST_F(PartsListTest, NewGroupOnLaterSheetsNeedsSixFreeRows) {
     // Sheet 2 starts with DD25; 23 more rows leave y at 86, 24 leave it at 78 (still room),
     // 25 at 70 (the group moves on).
     for (int rows : {23, 24, 25}) {
-        const std::vector<Sheet> sheets = generate(run("DD", 24 + rows) + run("R", 1));
+        const std::vector<Sheet> sheets = generateSeparate(run("DD", 24 + rows) + run("R", 1));
         const bool fits = rows <= 24;
         ASSERT_EQ(sheets.size(), fits ? 2u : 3u) << rows;
         const int y = 270 - rows * 8;
         if (fits)
             EXPECT_EQ(rowsOf(sheets[1]).mid(rows * 4),
-                      heading(y - 8, "Резисторы", 50, 72) + row(y - 16, "R1"));
+                      heading(y - 8, "Резисторы") + row(y - 16, "R1"));
         else
-            EXPECT_EQ(rowsOf(sheets[2]), heading(270, "Резисторы", 50, 72) + row(262, "R1"));
+            EXPECT_EQ(rowsOf(sheets[2]), heading(270, "Резисторы") + row(262, "R1"));
     }
 }
 
 TEST_F(PartsListTest, SheetsHold24And30RowsWithATitleBlockOnEach) {
-    const std::vector<Sheet> sheets = generate(run("DD", 24 + 30 + 1));
+    const std::vector<Sheet> sheets = generateSeparate(run("DD", 24 + 30 + 1));
     ASSERT_EQ(sheets.size(), 3u);
     Sheet first, second;
     for (int i = 0; i < 24; ++i)
@@ -263,15 +404,51 @@ TEST_F(PartsListTest, SheetsHold24And30RowsWithATitleBlockOnEach) {
     EXPECT_EQ(rowsOf(sheets[0]), first);
     EXPECT_EQ(rowsOf(sheets[1]), second);
     EXPECT_EQ(rowsOf(sheets[2]), row(270, "DD55"));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(sheets[i].mid(sheets[i].size() - 2),
-                  Sheet({QString::fromUtf8("117 10 АБВГ.468332.001 [18]"),
+    // Sheet 1 (form 2): "Лист" and graph 1; later sheets (form 2a): designation and number.
+    EXPECT_EQ(titleBlockOf(sheets[0]),
+              Sheet({QStringLiteral("177.5 22.5 1 [small] Center"),
+                     QString::fromUtf8("120 17.5 Перечень элементов Center")}));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(titleBlockOf(sheets[i]),
+                  Sheet({QString::fromUtf8("117 10 АБВГ.468332.001ПЭ3 [18]"),
                          QStringLiteral("199 7 %1").arg(i + 1)}));
     }
 }
 
+TEST_F(PartsListTest, ProductNameInGraphOneTakesUpToTwoLinesOverTheKind) {
+    const struct {
+        const char* name;
+        std::vector<const char*> graph1;
+        int warnings;
+    } cases[] = {
+        {"Блок управления",
+         {"120 21 Блок управления Center", "120 14 Перечень элементов Center"},
+         0},
+        {"Блок управления приводом вентиляционной заслонки",
+         {"120 24.5 Блок управления приводом Center", "120 17.5 вентиляционной заслонки Center",
+          "120 10.5 Перечень элементов Center"},
+         0},
+        {"Блок управления приводом заслонки вентиляционной установки главного корпуса",
+         {"120 24.5 Блок управления приводом Center",
+          "120 17.5 заслонки вентиляционной установки главного корпуса Center",
+          "120 10.5 Перечень элементов Center"},
+         1},
+    };
+    for (const auto& c : cases) {
+        const int before = log_.lines().filter(QStringLiteral("WARNING : ")).size();
+        const std::vector<Sheet> sheets =
+            generate({item().ref("C1")}, PartsListOptions(), QString::fromUtf8(c.name));
+        Sheet expected;
+        for (const char* line : c.graph1)
+            expected << QString::fromUtf8(line);
+        EXPECT_EQ(titleBlockOf(sheets.at(0)), expected) << c.name;
+        EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")).size() - before, c.warnings)
+            << c.name;
+    }
+}
+
 TEST_F(PartsListTest, GroupRunningOverASheetContinuesWithoutHeading) {
-    const std::vector<Sheet> sheets = generate(run("C", 25));
+    const std::vector<Sheet> sheets = generateSeparate(run("C", 25));
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(rowsOf(sheets[0]).size(), 2 + 23 * 4);  // heading, C1 to C23 (y 262 to 86)
     EXPECT_EQ(rowsOf(sheets[1]), row(270, "C24") + row(262, "C25"));
@@ -280,12 +457,12 @@ TEST_F(PartsListTest, GroupRunningOverASheetContinuesWithoutHeading) {
 TEST_F(PartsListTest, TwoRowElementThatDoesNotFitMovesToTheNextSheet) {
     // On sheet 1 the 24th row would start at y 86; on sheet 2 the 30th at y 38.
     const Element explained = item().ref("DD99").explanation("E");
-    std::vector<Sheet> sheets = generate(run("DD", 23) + std::vector<Element>{explained});
+    std::vector<Sheet> sheets = generateSeparate(run("DD", 23) + std::vector<Element>{explained});
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(rowsOf(sheets[0]).size(), 23 * 4);
     EXPECT_EQ(rowsOf(sheets[1]), row(270, "DD99") + Sheet({QStringLiteral("52 262 E")}));
 
-    sheets = generate(run("DD", 24 + 29) + std::vector<Element>{explained});
+    sheets = generateSeparate(run("DD", 24 + 29) + std::vector<Element>{explained});
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(rowsOf(sheets[1]).size(), 29 * 4);
     EXPECT_EQ(rowsOf(sheets[2]), row(270, "DD99") + Sheet({QStringLiteral("52 262 E")}));

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "base/cp1251_codec.h"
 #include "purchased_fixture.h"
+#include "sheets/text_fit.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
+using sheets::letteringWidth;
 
 namespace {
 
@@ -53,6 +56,12 @@ std::set<std::pair<QString, QString>> blockRows(const QString& sheet, std::vecto
     return rows;
 }
 
+/// The underline of a heading at x on row 259, under its letters.
+QString underline(int x, const char* heading) {
+    const double end = x + std::round(letteringWidth(u(heading)) * 100) / 100;
+    return QStringLiteral("(line (pt %1 258.7) (pt %2 258.7) )\n").arg(x).arg(end);
+}
+
 QString textRecord(int x, int y, const char* text, const char* style = "12") {
     return QStringLiteral("(text (pt %1 %2) \"%3\" (textStyleRef \"GostB-%4\"))\n")
         .arg(x)
@@ -63,11 +72,15 @@ QString textRecord(int x, int y, const char* text, const char* style = "12") {
 TEST(PurchasedSheet, OneCapacitorOfTheTopBlock) {
     const QStringList sheets = layOut({item().letters("C").name("К10-17").supply("ОЖ0.460.107ТУ")});
     ASSERT_EQ(sheets.size(), 1);
+    // "Куда входит" names the top block for its own items too; one sheet: graph 1 names the
+    // kind, "Лист" stays empty.
     const QString expected =
-        textRecord(32, 259, "Конденсаторы") + u("(line (pt 30 258.7) (pt 57 258.7) )\n") +
+        textRecord(32, 259, "Конденсаторы") + underline(32, "Конденсаторы") +
         textRecord(32, 251, "Конденсатор") + textRecord(143, 251, "ОЖ0.460.107ТУ") +
-        textRecord(331, 251, "1") + textRecord(379, 251, "1") + textRecord(32, 243, "К10-17") +
-        textRecord(330, 10, "АБВГ.468000.001", "18") + textRecord(408, 7, "1");
+        textRecord(277, 251, "АБВГ.468000.001") + textRecord(331, 251, "1") +
+        textRecord(379, 251, "1") + textRecord(32, 243, "К10-17") +
+        u("(text (pt 330 17.5) \"Ведомость покупных изделий\" (textStyleRef \"GostB-12\") "
+          "(justify Center))\n");
     EXPECT_EQ(sheets[0], expected);
 }
 
@@ -131,8 +144,9 @@ TEST(PurchasedSheet, KindWordEntryWithExplanationPutsBlockRowsOnConsecutiveRows)
                                                      {subBlock(4), u("4")}}));
     EXPECT_EQ(rowAt(s, 219), (Row{{379, u("10")}}));
     EXPECT_TRUE(s.contains(u("(line (pt 376 224) (pt 388 224) )\n")));
-    EXPECT_EQ(rowAt(s, 195),
-              (Row{{32, u("К73-17")}, {143, u("ТУ")}, {331, u("1")}, {379, u("1")}}));
+    EXPECT_EQ(
+        rowAt(s, 195),
+        (Row{{32, u("К73-17")}, {143, u("ТУ")}, {277, topBlock()}, {331, u("1")}, {379, u("1")}}));
 }
 
 TEST(PurchasedSheet, KindWordEntryWithExplanationAndNoOtherBlock) {
@@ -180,7 +194,7 @@ TEST(PurchasedSheet, PlainEntryWithExplanationLeavesAnEmptyRowBeforeEachBlockRow
     EXPECT_EQ(rowAt(s, 251), (Row{{35, u("Логика")}}));
     EXPECT_EQ(blockRows(s, {259, 235, 219}),
               (std::set<std::pair<QString, QString>>{
-                  {QString(), u("2")}, {subBlock(1), u("3")}, {subBlock(2), u("5")}}));
+                  {topBlock(), u("2")}, {subBlock(1), u("3")}, {subBlock(2), u("5")}}));
     EXPECT_EQ(rowAt(s, 211), (Row{{379, u("10")}}));
     EXPECT_EQ(rowAt(s, 195)[32], u("1564ЛЕ1"));
 }
@@ -199,11 +213,11 @@ TEST(PurchasedSheet, PlainEntriesFollowTheFirstOfTheGroupAfterAnEmptyRow) {
     // then the plain entry at 211 with its sub-block row and total below.
     EXPECT_EQ(rowYs(s), (std::vector<int>{259, 251, 243, 235, 211, 203, 195}));
     EXPECT_EQ(blockRows(s, {251, 243}),
-              (std::set<std::pair<QString, QString>>{{QString(), u("1")}, {subBlock(1), u("3")}}));
+              (std::set<std::pair<QString, QString>>{{topBlock(), u("1")}, {subBlock(1), u("3")}}));
     EXPECT_EQ(rowAt(s, 235), (Row{{379, u("4")}}));
     EXPECT_EQ(rowAt(s, 211)[32], u("К73-17"));
     EXPECT_EQ(blockRows(s, {211, 203}),
-              (std::set<std::pair<QString, QString>>{{QString(), u("2")}, {subBlock(1), u("1")}}));
+              (std::set<std::pair<QString, QString>>{{topBlock(), u("2")}, {subBlock(1), u("1")}}));
     EXPECT_EQ(rowAt(s, 195), (Row{{379, u("3")}}));
 }
 
@@ -221,45 +235,52 @@ TEST(PurchasedSheet, DuplicatesOfOneBlockBecomeOneRow) {
 
 struct HeadingCase {
     const char* letters;
-    const char* heading;  // empty: none
+    const char* heading;  // empty: none; a heading wider than its column: its first row
     int textX;
-    const char* underline;
     const char* kindWord;  // empty: plain form
 };
 
 TEST(PurchasedSheet, GroupHeadingsAndKindWords) {
+    // One word for a kind in every document; headings underlined under their letters, a
+    // heading wider than Наименование on two rows.
     const HeadingCase cases[] = {
-        {"C", "Конденсаторы", 32, "(line (pt 30 258.7) (pt 57 258.7) )\n", "Конденсатор"},
-        {"D", "Схемы интегральные, микросборки", 32, "(line (pt 31 258.7) (pt 89 258.7) )\n",
-         "Микросхема"},
-        {"L", "Дроссели", 32, "(line (pt 30 258.7) (pt 51 258.7) )\n", "Индуктивность"},
-        {"R", "Резисторы", 32, "(line (pt 30 258.7) (pt 52 258.7) )\n", "Резистор"},
-        {"VD", "Диоды", 32, "(line (pt 30 258.7) (pt 50 258.7) )\n", "Диод"},
-        {"VT", "Транзисторы", 32, "(line (pt 30 258.7) (pt 56 258.7) )\n", "Транзистор"},
-        {"X", "Соедиения контактные", 34, "(line (pt 32 258.7) (pt 73 258.7) )\n", ""},
-        {"COMPO", "Прочие изделия", 34, "(line (pt 32 258.7) (pt 61 258.7) )\n", ""},
-        {"DD", "", 0, "", ""},
-        {"HL", "", 0, "", ""},
-        {"c", "", 0, "", ""},
+        {"C", "Конденсаторы", 32, "Конденсатор"},
+        {"D", "Схемы интегральные,", 32, "Микросхема"},
+        {"L", "Дроссели", 32, "Дроссель"},
+        {"R", "Резисторы", 32, "Резистор"},
+        {"VD", "Диоды", 32, "Диод"},
+        {"VT", "Транзисторы", 32, "Транзистор"},
+        {"X", "Соединения контактные", 34, ""},
+        {"COMPO", "Прочие изделия", 34, ""},
+        {"DD", "", 0, ""},
+        {"HL", "", 0, ""},
+        {"c", "", 0, ""},
     };
     for (const HeadingCase& c : cases) {
         const QStringList sheets = layOut({item().letters(c.letters).name("NAME").supply("S")});
         ASSERT_EQ(sheets.size(), 1) << c.letters;
         const QString& s = sheets[0];
         const bool hasHeading = *c.heading != '\0';
+        const bool twoRows = QByteArray(c.letters) == "D";
         if (hasHeading) {
             EXPECT_EQ(rowAt(s, 259), (Row{{c.textX, u(c.heading)}})) << c.letters;
-            EXPECT_TRUE(s.contains(u(c.underline))) << c.letters;
+            EXPECT_TRUE(s.contains(underline(c.textX, c.heading))) << c.letters;
         } else {
             EXPECT_FALSE(s.contains(QLatin1String("(line"))) << c.letters;
         }
-        const int firstRow = hasHeading ? 251 : 259;
+        if (twoRows) {
+            EXPECT_EQ(rowAt(s, 251), (Row{{32, u("микросборки")}}));
+        }
+        const int firstRow = hasHeading ? (twoRows ? 243 : 251) : 259;
         if (*c.kindWord != '\0') {
             EXPECT_EQ(rowAt(s, firstRow)[32], u(c.kindWord)) << c.letters;
             EXPECT_EQ(rowAt(s, firstRow - 8), (Row{{32, u("NAME")}})) << c.letters;
         } else {
-            EXPECT_EQ(rowAt(s, firstRow),
-                      (Row{{32, u("NAME")}, {143, u("S")}, {331, u("1")}, {379, u("1")}}))
+            EXPECT_EQ(rowAt(s, firstRow), (Row{{32, u("NAME")},
+                                               {143, u("S")},
+                                               {277, topBlock()},
+                                               {331, u("1")},
+                                               {379, u("1")}}))
                 << c.letters;
         }
     }
@@ -337,11 +358,12 @@ TEST(PurchasedSheet, ContinuationSheetRepeatsTheKindWordButNotTheHeading) {
     EXPECT_EQ(rowAt(sheets[1], 259)[32], u("Конденсатор"));
     EXPECT_EQ(rowAt(sheets[1], 251), (Row{{32, u("К10-17-011")}}));
     EXPECT_FALSE(sheets[1].contains(u("Конденсаторы")));
-    EXPECT_EQ(rowAt(sheets[0], 10), (Row{{330, topBlock()}}));
-    EXPECT_EQ(rowAt(sheets[0], 7), (Row{{408, u("1")}}));
+    // Sheet 1 (form 2): its number in graph 7; later sheets (form 2a): designation and number.
+    EXPECT_TRUE(sheets[0].contains(
+        u("(text (pt 387.5 22.5) \"1\" (textStyleRef \"(Default)\") (justify Center))\n")));
     EXPECT_EQ(rowAt(sheets[1], 7), (Row{{408, u("2")}}));
     EXPECT_TRUE(sheets[1].contains(
-        u("(text (pt 330 10) \"АБВГ.468000.001\" (textStyleRef \"GostB-18\"))\n")));
+        u("(text (pt 330 10) \"АБВГ.468000.001ВП\" (textStyleRef \"GostB-18\"))\n")));
 }
 
 TEST(PurchasedSheet, EntryThatDoesNotFitMovesWholeWithItsHeading) {
@@ -419,7 +441,7 @@ TEST(PurchasedSheet, EntryTallerThanASheetIsSplitAcrossSheets) {
             else
                 EXPECT_EQ(rowAt(sheets[i], 259), (Row{{32, u("N1")}})) << c.what << i + 1;
             for (const SheetRecord& r : parseSheet(sheets[i])) {
-                if (!r.isLine && r.x == 277)
+                if (!r.isLine && r.x == 277 && r.text != topBlock())
                     ++blockCount[r.text];
                 if (!r.isLine && r.x == 379 && r.text == QString::number(sum)) {
                     ++totals;

@@ -97,8 +97,13 @@ TEST_F(SpecificationRunTest, BlockWithoutElementsGetsSheetOneUnderItsDecimalNumb
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);
-    EXPECT_EQ(windows1251()->toUnicode(generator.sheets().front()).toStdString(),
-              layOut(parts(part().letters("R").name("Р1-12"), {1})).front());
+    // The same fixed rows, and no sheet number: a document of one sheet leaves "Лист" empty.
+    std::string withElements = layOut(parts(part().letters("R").name("Р1-12"), {1})).front();
+    const std::string sheetNumber =
+        "(text (pt 177.5 22.5) \"1\" (textStyleRef \"(Default)\") (justify Center))\n";
+    ASSERT_NE(withElements.find(sheetNumber), std::string::npos);
+    withElements.erase(withElements.find(sheetNumber), sheetNumber.size());
+    EXPECT_EQ(windows1251()->toUnicode(generator.sheets().front()).toStdString(), withElements);
 
     writeCanvas(2);
     const QStringList log = run({});

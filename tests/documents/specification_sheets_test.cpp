@@ -18,7 +18,7 @@ std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std:
 TEST(SpecificationSheetsTest, FirstSheetHasTheFixedRows) {
     const std::string expected =
         "(text (pt 130 262) \"Документация\" (textStyleRef \"GostB-12\"))\n"
-        "(line (pt 128 261.7) (pt 155 261.7) )\n"
+        "(line (pt 130 261.7) (pt 158.91 261.7) )\n"
         "(text (pt 23 246) \"*\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 113 246) \"Сборочный чертёж\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 185 246) \"* ДЭ, А5\" (textStyleRef \"GostB-12\"))\n"
@@ -29,12 +29,14 @@ TEST(SpecificationSheetsTest, FirstSheetHasTheFixedRows) {
         "(text (pt 113 190) \"Данные фотошаблона, трафарета,\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 113 182) \"лудящей пасты\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 130 134) \"Сборочные единицы\" (textStyleRef \"GostB-12\"))\n"
-        "(line (pt 128 133.7) (pt 163 133.7) )\n"
+        "(line (pt 130 133.7) (pt 171.26 133.7) )\n"
         "(text (pt 23 118) \"*\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 54 118) \"?КОД ПЛАТЫ ПЕЧАТНОЙ?\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 113 118) \"Плата печатная\" (textStyleRef \"GostB-12\"))\n"
         "(text (pt 175 118) \"1\" (textStyleRef \"GostB-12\"))\n"
-        "(text (pt 185 118) \"* ДЭ, А5\" (textStyleRef \"GostB-12\"))\n";
+        "(text (pt 185 118) \"* ДЭ, А5\" (textStyleRef \"GostB-12\"))\n"
+        // Title block form 2: the sheet number of a document of more sheets (graph 7).
+        "(text (pt 177.5 22.5) \"1\" (textStyleRef \"(Default)\") (justify Center))\n";
     const std::vector<std::string> sheets =
         layOut(parts(part().letters("C").name("К10-17"), {1, 2, 3}));
     ASSERT_EQ(sheets.size(), 2u);
@@ -47,7 +49,7 @@ TEST(SpecificationSheetsTest, ThreeCapacitorsMakeOneEntryWithFooter) {
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1],
               "(text (pt 130 262) \"Прочие изделия\" (textStyleRef \"GostB-12\"))\n"
-              "(line (pt 128 261.7) (pt 158 261.7) )\n"
+              "(line (pt 130 261.7) (pt 163.47 261.7) )\n"
               "(text (pt 113 238) \"Конденсатор\" (textStyleRef \"GostB-12\"))\n"
               "(text (pt 35 238) \"2\" (textStyleRef \"GostB-12\"))\n"
               "(text (pt 113 230) \"К10-17\" (textStyleRef \"GostB-12\"))\n"
@@ -90,7 +92,7 @@ TEST(SpecificationSheetsTest, GroupsOfOneKindAndSupplyDocumentShareAHeading) {
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(records(sheets[1]), (Records{
                                       "130 262 Прочие изделия",
-                                      "line 128 261.7 158 261.7",
+                                      "line 130 261.7 163.47 261.7",
                                       "113 246 Конденсаторы T",
                                       "35 230 2",
                                       "113 230 A",

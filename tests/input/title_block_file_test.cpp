@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "element_builder.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -16,24 +17,6 @@ namespace {
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-/// A block whose report lists lines of (name, supply document).
-BomDocument block(const char* number,
-                  std::initializer_list<std::pair<const char*, const char*>> lines) {
-    BomDocument document;
-    document.decimalNumber = u(number);
-    for (const auto& line : lines) {
-        Element element;
-        element.refLetters = QStringLiteral("A");
-        element.refNumber = 1;
-        element.quantity = 1;
-        element.name = u(line.first);
-        element.supplyDocument = u(line.second);
-        element.decimalNumber = document.decimalNumber;
-        document.elements.push_back(element);
-    }
-    return document;
 }
 
 class TitleBlockFileTest : public ::testing::Test {
@@ -65,8 +48,8 @@ TEST_F(TitleBlockFileTest, SectionsOverrideInOrderProjectThenEveryBlockThenTheBl
     ASSERT_TRUE(
         input::readTitleBlockFile(log, path, {u("АБВГ.469135.001"), u("АБВГ.436234.012")}, file));
     std::vector<TitleBlockValues> blocks =
-        titleBlocksFromProject({block("АБВГ.469135.001", {{"Модуль питания", "АБВГ.436234.012"}}),
-                                block("АБВГ.436234.012", {})});
+        titleBlocksFromProject({blockOf("АБВГ.469135.001", {{"Модуль питания", "АБВГ.436234.012"}}),
+                                blockOf("АБВГ.436234.012", {})});
     input::applyTitleBlockFile(file, blocks);
     // The top level: its own section's name over [*]'s.
     EXPECT_EQ(blocks[0].value(u("Наименование")), u("Блок управления"));

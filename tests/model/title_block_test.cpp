@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "element_builder.h"
+
 using namespace bom2eskd;
 
 namespace {
@@ -12,33 +14,15 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-/// A block whose report lists lines of (name, supply document).
-BomDocument block(const char* number,
-                  std::initializer_list<std::pair<const char*, const char*>> lines) {
-    BomDocument document;
-    document.decimalNumber = u(number);
-    for (const auto& line : lines) {
-        Element element;
-        element.refLetters = QStringLiteral("A");
-        element.refNumber = 1;
-        element.quantity = 1;
-        element.name = u(line.first);
-        element.supplyDocument = u(line.second);
-        element.decimalNumber = document.decimalNumber;
-        document.elements.push_back(element);
-    }
-    return document;
-}
-
 TEST(TitleBlock, NameAndFirstUseComeFromTheFirstBlockWhoseReportHoldsTheBlock) {
     // TOP holds POWER and CPU; CPU holds RS485 and POWER again (shared); CPU comes before
     // its parent in the project: order counts, not depth.
     const std::vector<BomDocument> documents = {
-        block("TOP", {{"Резистор", "ОЖО.467.180 ТУ"}, {"Модуль процессорный", "CPU"}}),
-        block("RS485", {{"Микросхема", "ТУ"}}),
-        block("CPU", {{"Модуль RS-485", "RS485"}, {"Питание (копия)", "POWER"}}),
-        block("POWER", {{"Конденсатор", "ТУ"}}),
-        block("SUB", {{"Модуль питания", "POWER"}}),
+        blockOf("TOP", {{"Резистор", "ОЖО.467.180 ТУ"}, {"Модуль процессорный", "CPU"}}),
+        blockOf("RS485", {{"Микросхема", "ТУ"}}),
+        blockOf("CPU", {{"Модуль RS-485", "RS485"}, {"Питание (копия)", "POWER"}}),
+        blockOf("POWER", {{"Конденсатор", "ТУ"}}),
+        blockOf("SUB", {{"Модуль питания", "POWER"}}),
     };
     const std::vector<TitleBlockValues> blocks = titleBlocksFromProject(documents);
     ASSERT_EQ(blocks.size(), documents.size());

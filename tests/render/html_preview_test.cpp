@@ -1,11 +1,13 @@
 // The sheet preview: P-CAD ASCII schematic in, one HTML page with an SVG per sheet out.
 
 #include "render/html_preview.h"
+#include "font_files.h"
 #include "pcad/schematic_reader.h"
 #include "test_support.h"
 #include "tool_runs.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <random>
@@ -62,7 +64,8 @@ TEST(Preview, ShowsEverySheetOfEachCanvasAtTrueScale) {
         EXPECT_TRUE(first >= 0 && second > first);
         EXPECT_TRUE(html.contains(QStringLiteral("<h2>Лист 2 ")));
         EXPECT_TRUE(html.contains(QStringLiteral(">Наименование</text>")));
-        EXPECT_TRUE(html.contains(QStringLiteral("font-family=\"osifont")));
+        // The page's own copy of the drawing font first, then the installed one.
+        EXPECT_TRUE(html.contains(QStringLiteral("font-family=\"'bom2eskd-lettering', osifont")));
         EXPECT_FALSE(html.contains(QStringLiteral("src=")));  // self-contained
     }
 }
@@ -277,4 +280,37 @@ TEST(Preview, ShowsFieldsWithTheValuesOfTheSheetsFieldSetAndTheFilesSheetCount) 
     EXPECT_TRUE(html.contains(QString::fromUtf8(">Модуль &quot;А&quot;</text>")) ||
                 html.contains(QString::fromUtf8(">Модуль \"А\"</text>")))
         << html.toStdString();
+}
+
+TEST(Preview, CarriesTheDrawingFontAsThePdfDrawsTheTexts) {
+    // The page draws its texts with its own copy of osifont as the PDF draws them, the letters
+    // the program draws itself in its style among them, whatever fonts the browser has.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sheet = dir.filePath(QStringLiteral("words.sch"));
+    const QString page = dir.filePath(QStringLiteral("words.html"));
+    writeFile(sheet, ownLetterSheet());
+    const ToolRun run = runTool(previewTool(), {sheet, QStringLiteral("-o"), page});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QString html = QString::fromUtf8(readFile(page));
+    static const QRegularExpression face(QStringLiteral(
+        "@font-face \\{ font-family: 'bom2eskd-lettering'; src: "
+        "url\\(data:font/ttf;base64,([A-Za-z0-9+/=]+)\\) format\\('truetype'\\); \\}"));
+    const QRegularExpressionMatch carried = face.match(html);
+    ASSERT_TRUE(carried.hasMatch());
+    EXPECT_TRUE(html.contains(QStringLiteral("font-family=\"'bom2eskd-lettering', osifont, ")));
+
+    const render::TrueTypeFont font =
+        fontOfFile(QByteArray::fromBase64(carried.captured(1).toLatin1()));
+    ASSERT_TRUE(font.isValid());
+    for (const QString& line : ownLetterWords()) {
+        for (const QChar c : line)
+            EXPECT_NE(font.glyphOf(c.unicode()), 0u) << QString(c).toStdString();
+    }
+    expectOwnLettersStandBesideTheirNeighbours([&](const char* letter) {
+        return glyphBox(font, font.glyphOf(QString::fromUtf8(letter).at(0).unicode()));
+    });
+    // Only the characters of the texts (and the blank): a subset.
+    EXPECT_EQ(font.glyphOf('Q'), 0u);
 }

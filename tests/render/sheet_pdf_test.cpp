@@ -9,17 +9,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
+#include "font_files.h"
 #include "pcad/schematic_reader.h"
 #include "project_folder.h"
 #include "render/sheet_geometry.h"
-#include "render/truetype_font.h"
 #include "test_support.h"
 
 using namespace bom2eskd;
@@ -372,15 +371,7 @@ EmbeddedFonts embeddedFonts(const QByteArray& pdf) {
             QRegularExpression(QStringLiteral("/FontFile2 (\\d+) 0 R"))
                 .match(raw, object(descriptor.captured(1)));
         const QByteArray file = streamOf(program.captured(1));
-        render::TrueTypeFont::Tables tables;
-        const int count = file.size() >= 12 ? qFromBigEndian<quint16>(file.constData() + 4) : 0;
-        for (int i = 0; i < count && 12 + 16 * i + 16 <= file.size(); ++i) {
-            const char* record = file.constData() + 12 + 16 * i;
-            tables.insert(QByteArray(record, 4),
-                          file.mid(static_cast<int>(qFromBigEndian<quint32>(record + 8)),
-                                   static_cast<int>(qFromBigEndian<quint32>(record + 12))));
-        }
-        found.fonts[name] = render::TrueTypeFont(tables);
+        found.fonts[name] = fontOfFile(file);
         // "<glyph> <character>" pairs of the map back to Unicode.
         const QString map = QString::fromLatin1(streamOf(font.captured(3)));
         static const QRegularExpression pair(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]{4})>"));
@@ -397,22 +388,9 @@ TEST_F(PdfRun, LettersTheDrawingFontDrawsWrongAreEmbeddedInItsStyleAndReadBack) 
     SKIP_ON_WINDOWS_NEEDS("pdffonts and pdftotext (poppler-utils)");
     // osifont draws "ь" as "Ь", "з" at capital height, "Э", "э", "Ё", "ё" as blocks, and has
     // no "Ў", "ў": the PDF draws them in its style, beside letters of the same heights.
-    const QStringList lines = {u("Перечень элементов"), u("Съёмник Этажерка"),
-                               u("подъёмный зазор объём"), u("Ўладзімір ўсё"),
-                               u("НЕЭЁУЎ нееэёуўьзъ")};
-    QString records;
-    for (int i = 0; i < lines.size(); ++i)
-        records += QStringLiteral("(text (pt 20 %1) \"%2\" (textStyleRef \"GostB-12\"))\r\n")
-                       .arg(250 - 10 * i)
-                       .arg(lines[i]);
+    const QStringList lines = ownLetterWords();
     const QString sheet = root_ + QStringLiteral("/words.sch");
-    writeFile(sheet,
-              cp1251(QStringLiteral("ACCEL_ASCII \"words.sch\"\r\n(asciiHeader (asciiVersion 3 0) "
-                                    "(fileUnits mm))\r\n(library \"L\" (textStyleDef \"GostB-12\" "
-                                    "(font (fontType Stroke) (fontHeight 3.5))))\r\n"
-                                    "(schematicDesign \"D\"\r\n (sheet \"Sheet1\" (sheetNum 1)\r\n"
-                                    "(fieldSetRef \"(Default)\")\r\n%1(pageSize Size_A4)))\r\n")
-                         .arg(records)));
+    writeFile(sheet, ownLetterSheet());
     const QString pdf = root_ + QStringLiteral("/words.pdf");
     QProcess preview;
     preview.start(previewToolPath(), {sheet, QStringLiteral("-o"), pdf});
@@ -436,37 +414,14 @@ TEST_F(PdfRun, LettersTheDrawingFontDrawsWrongAreEmbeddedInItsStyleAndReadBack) 
     ASSERT_EQ(embedded.fonts.count(QStringLiteral("osifont")), 1u);
     const render::TrueTypeFont& font = embedded.fonts.at(QStringLiteral("osifont"));
     ASSERT_TRUE(font.isValid());
-    const auto box = [&](const char* letter) {
-        const uint code = u(letter).at(0).unicode();
-        std::vector<int> edges(4, 0);
-        const auto glyph = embedded.glyphOf.find(code);
+    expectOwnLettersStandBesideTheirNeighbours([&](const char* letter) {
+        const auto glyph = embedded.glyphOf.find(u(letter).at(0).unicode());
         if (glyph == embedded.glyphOf.end() || glyph->second.first != QStringLiteral("osifont")) {
             ADD_FAILURE() << letter << " is not drawn in osifont";
-            return edges;
+            return std::vector<int>(4, 0);
         }
-        const QByteArray data = font.glyphData(glyph->second.second);
-        EXPECT_GE(qFromBigEndian<qint16>(data.constData()), 1) << letter << ": no outline";
-        for (int i = 0; i < 4; ++i)
-            edges[i] = qFromBigEndian<qint16>(data.constData() + 2 + 2 * i);
-        return edges;
-    };
-    const std::vector<int> capital = box("Н"), small = box("н");
-    const struct {
-        const char* letter;
-        const char* beside;
-        bool marked;  // its mark stands above its neighbour's top
-    } cases[] = {{"ь", "н", false}, {"з", "н", false}, {"э", "н", false}, {"Э", "Н", false},
-                 {"ё", "е", true},  {"Ё", "Е", true},  {"ў", "у", true},  {"Ў", "У", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.letter);
-        const std::vector<int> letter = box(c.letter), neighbour = box(c.beside);
-        EXPECT_NEAR(letter[1], neighbour[1], 20);  // the same foot
-        if (c.marked)
-            EXPECT_GT(letter[3], neighbour[3] + 100);
-        else
-            EXPECT_NEAR(letter[3], neighbour[3], 20);
-    }
-    EXPECT_LT(small[3], capital[3] - 400);
+        return glyphBox(font, glyph->second.second);
+    });
 }
 
 TEST_F(PdfRun, TwoRunsDifferOnlyInTheCreationTime) {

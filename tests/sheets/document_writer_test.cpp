@@ -68,14 +68,17 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
         // The sheet machinery gathers the warnings; the document's writer logs them first
         // (here, before the canvas it cannot find).
         sheets::SheetCursor sheet(sheets::SheetRows{262, 8, 1, 1, 1},
-                                  sheets::TitleBlockPlaces{0, 0, 0, 0, false}, {});
+                                  sheets::TitleBlockPlaces{0, 0, 0, 0, 0, 0, 0, 0, 0}, {});
         QByteArray block;
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
         LogCapture log;
-        const sheets::DocumentTarget nowhere{
-            QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
-            QStringLiteral("/nowhere/doc.sch"), QString(), QString()};
+        const sheets::DocumentTarget nowhere{QStringLiteral("/nowhere"),
+                                             QStringLiteral("per_canvas.sch"),
+                                             QStringLiteral("/nowhere/doc.sch"),
+                                             QString(),
+                                             " файл;",
+                                             QString()};
         EXPECT_FALSE(sheets::writeDocument(log, nowhere, sheet.laidOut()));
         QStringList expected;
         if (c.warning)
@@ -114,8 +117,12 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 /// The target of a document of the form `form` at `path`.
 sheets::DocumentTarget target(const sheets::DocumentForm& form, const QString& canvasDir,
                               const QString& path, const QString& failingSuffix = QString()) {
-    return {canvasDir, QString::fromUtf8(form.canvasName), path, failingSuffix,
-            QString::fromUtf8(form.cannotCreateEnding)};
+    return {canvasDir,
+            QString::fromUtf8(form.canvasName),
+            path,
+            failingSuffix,
+            form.cannotCreateEnding,
+            QString::fromUtf8(form.title)};
 }
 
 /// A laid-out document of these sheets, without warnings.
@@ -304,11 +311,11 @@ struct CanvasMessages {
 
 const CanvasMessages kCanvasMessages[] = {
     {kPartsListLayout.form, "per_canvas.sch", "ERROR: Не могу открыть \"per_canvas.sch\" файл",
-     "\" файл"},
+     " файл"},
     {kSpecificationLayout.form, "sp_canvas.sch", "ERROR: Не могу открыть \"sp_canvas.sch\" файл",
-     "\" файл;"},
+     " файл;"},
     {kPurchasedListLayout.form, "vp_canvas.sch", "ERROR: Не могу открыть \"vp_canvas.sch\" файл",
-     "\" файл;"},
+     " файл;"},
 };
 
 TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
@@ -337,7 +344,7 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
                 log.lines(),
                 QStringList({
                     QString::fromUtf8("Открываем \"%1\" файл;").arg(folder_.loggedCanvasPath(name)),
-                    QString::fromUtf8("ERROR: Не могу создать \"") + path +
+                    QString::fromUtf8("ERROR: Не могу создать \"") + path + QLatin1Char('"') +
                         QString::fromUtf8(c.cannotCreateEnding),
                 }));
         }

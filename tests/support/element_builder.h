@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
+#include "model/bom_document.h"
 #include "model/element.h"
 
 /// Builds an element field by field, each named:
@@ -68,3 +72,21 @@ class ElementBuilder {
   private:
     bom2eskd::Element element_;
 };
+
+/// A block whose report lists lines of (name, supply document).
+inline bom2eskd::BomDocument blockOf(
+    const char* number, std::initializer_list<std::pair<const char*, const char*>> lines) {
+    bom2eskd::BomDocument document;
+    document.decimalNumber = QString::fromUtf8(number);
+    for (const auto& line : lines) {
+        bom2eskd::Element element;
+        element.refLetters = QStringLiteral("A");
+        element.refNumber = 1;
+        element.quantity = 1;
+        element.name = QString::fromUtf8(line.first);
+        element.supplyDocument = QString::fromUtf8(line.second);
+        element.decimalNumber = document.decimalNumber;
+        document.elements.push_back(element);
+    }
+    return document;
+}

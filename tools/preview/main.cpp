@@ -8,14 +8,12 @@
 // per sheet at its paper size. Status 1 with a message on standard error when the file cannot
 // be read, is not a P-CAD ASCII schematic, or the output cannot be written.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
-#include <memory>
 
 #include "pcad/schematic_reader.h"
 #include "render/html_preview.h"
@@ -71,14 +69,9 @@ int main(int argc, char* argv[]) {
     if (output.isEmpty()) {
         output = info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"));
     }
-    // Drawing the PDF's texts needs a GUI application object (offscreen); the page does not.
-    std::unique_ptr<render::PdfContext> pdfContext;
-    std::unique_ptr<QCoreApplication> application;
-    if (isPdfName(output)) {
-        pdfContext = std::make_unique<render::PdfContext>();
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // The PDF's lettering needs a GUI application object (offscreen): the PDF is drawn with it,
+    // and the page carries the drawing font as the PDF draws its texts.
+    const render::PdfContext pdfContext;
     QFile file(input);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         return failWith(QStringLiteral("cannot read %1").arg(input));
@@ -101,7 +94,13 @@ int main(int argc, char* argv[]) {
             return failWith(QStringLiteral("cannot print %1: %2").arg(input, error));
         }
     } else {
-        result = render::writeHtmlPreview(schematic, info.fileName());
+        QString texts;
+        for (const pcad::Sheet& sheet : schematic.sheets) {
+            for (const pcad::Text& text : sheet.texts)
+                texts += text.text;
+        }
+        render::PdfFonts fonts;
+        result = render::writeHtmlPreview(schematic, info.fileName(), fonts.drawingFontFile(texts));
     }
     QSaveFile out(output);
     if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit()) {
