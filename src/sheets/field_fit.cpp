@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "pcad/schematic_reader.h"
 #include "render/sheet_geometry.h"
+#include "sheets/text_check.h"
 
 namespace bom2eskd {
 
@@ -17,7 +17,6 @@ std::vector<TooWide> fieldsTooWide(const QByteArray& file) {
     QString error;
     if (!pcad::readSchematic(file, schematic, error))
         return found;
-    constexpr double kEps = 0.001;
     for (const pcad::Sheet& sheet : schematic.sheets) {
         for (const pcad::Text& text : sheet.texts) {
             if (text.field.isEmpty() || text.text.isEmpty() || text.rotation != 0)
@@ -26,18 +25,9 @@ std::vector<TooWide> fieldsTooWide(const QByteArray& file) {
                                            [&](const TooWide& t) { return t.field == text.field; });
             if (named)
                 continue;
-            double left = -std::numeric_limits<double>::infinity();
-            double right = std::numeric_limits<double>::infinity();
-            for (const pcad::Line& line : sheet.lines) {
-                if (std::fabs(line.x1 - line.x2) > kEps ||
-                    std::min(line.y1, line.y2) > text.y + kEps ||
-                    std::max(line.y1, line.y2) < text.y - kEps)
-                    continue;
-                if (line.x1 <= text.x + kEps)
-                    left = std::max(left, line.x1);
-                else
-                    right = std::min(right, line.x1);
-            }
+            const FormCell cell = cellAround(sheet.lines, text.x, text.y);
+            const double left = cell.left;
+            const double right = cell.right;
             const render::TextPlacement placement = render::placeText(text);
             const double width = render::textWidth(text.text, placement.emSize);
             double available = 0;
@@ -52,8 +42,8 @@ std::vector<TooWide> fieldsTooWide(const QByteArray& file) {
                     available = text.x - left;
                     break;
             }
-            // Half a millimetre on each side keeps the letters off the lines.
-            if (std::isfinite(available) && width > available - 1.0)
+            // The letters keep off the lines on each side.
+            if (std::isfinite(available) && width > available - 2 * kLineClearance)
                 found.push_back({text.field, text.text, width, available});
         }
     }

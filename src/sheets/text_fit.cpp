@@ -34,18 +34,18 @@ struct AdvanceTable {
         }
     }
 
-    int units(const QString& text) const {
-        int sum = 0;
-        for (const QChar c : text) {
-            const char16_t code = c.unicode();
-            if (code < kDirect) {
-                sum += direct[code];
-            } else {
-                // Rare characters: the lettering's own measure of one character.
-                sum += static_cast<int>(
-                    render::textWidth(QString(c), render::Lettering::unitsPerEm) + 0.5);
-            }
-        }
+    int unitsOf(QChar c) const {
+        const char16_t code = c.unicode();
+        if (code < kDirect)
+            return direct[code];
+        // Rare characters: the lettering's own measure of one character.
+        return static_cast<int>(render::textWidth(QString(c), render::Lettering::unitsPerEm) + 0.5);
+    }
+
+    qint64 units(const QString& text) const {
+        qint64 sum = 0;
+        for (const QChar c : text)
+            sum += unitsOf(c);
         return sum;
     }
 };
@@ -54,6 +54,10 @@ const AdvanceTable& advances() {
     static const AdvanceTable table;
     return table;
 }
+
+/// The most rows one text takes, far more than a sheet holds: what a longer text leaves after
+/// them stays on its last row unbroken.
+constexpr int kMostRows = 100;
 
 /// Millimetres per font unit at the letter height `height`.
 double unitSize(double height) {
@@ -103,7 +107,7 @@ QString withoutLeadingBlanks(const QString& text) {
 }  // namespace
 
 double letteringWidth(const QString& text, double height) {
-    return advances().units(text) * unitSize(height);
+    return double(advances().units(text)) * unitSize(height);
 }
 
 FittedText fitText(const QString& text, double width, BreakRule rule, double height) {
@@ -113,13 +117,22 @@ FittedText fitText(const QString& text, double width, BreakRule rule, double hei
     const double unit = unitSize(height);
     const AdvanceTable& table = advances();
     // Short texts fit whatever their letters.
-    if (text.size() * table.widest * unit <= width || table.units(text) * unit <= width) {
+    if (double(text.size()) * table.widest * unit <= width ||
+        double(table.units(text)) * unit <= width) {
         fitted.rows << text;
         return fitted;
     }
-    const auto fits = [&](const QString& row) { return table.units(row) * unit <= width; };
+    const auto fits = [&](const QString& row) { return double(table.units(row)) * unit <= width; };
     QString row;
+    bool rowNamed = false;
     for (const Piece& piece : piecesOf(text, rule)) {
+        if (fitted.rows.size() >= kMostRows - 1) {
+            // What is left stays on the last row as it is, too wide, and is named.
+            row += text.mid(piece.begin);
+            if (!rowNamed)
+                fitted.brokenWords << row.trimmed();
+            break;
+        }
         const QString part = text.mid(piece.begin, piece.end - piece.begin);
         if (!row.isEmpty() && fits(row + part)) {
             row += part;
@@ -130,15 +143,25 @@ FittedText fitText(const QString& text, double width, BreakRule rule, double hei
         row = withoutLeadingBlanks(part);
         if (fits(row))
             continue;
-        // A word wider than the column: broken at the column's edge.
+        // A word wider than the column: broken at the column's edge, each row as many
+        // characters as fit (at least one).
         fitted.brokenWords << row.trimmed();
-        while (!fits(row)) {
-            int keep = 1;
-            while (keep < row.size() && fits(row.left(keep + 1)))
-                ++keep;
-            fitted.rows << row.left(keep);
-            row = row.mid(keep);
+        int begin = 0;
+        qint64 sum = 0;
+        for (int i = 0; i < row.size(); ++i) {
+            const int advance = table.unitsOf(row[i]);
+            if (i > begin && double(sum + advance) * unit > width) {
+                if (fitted.rows.size() >= kMostRows - 1) {
+                    rowNamed = true;
+                    break;
+                }
+                fitted.rows << row.mid(begin, i - begin);
+                begin = i;
+                sum = 0;
+            }
+            sum += advance;
         }
+        row = row.mid(begin);
     }
     if (!row.isEmpty())
         fitted.rows << row;

@@ -156,6 +156,14 @@ QString previewToolPath() {
 #endif
 }
 
+QString textCheckToolPath() {
+#ifdef BOM2ESKD_TEXT_CHECK_TOOL
+    return QString::fromUtf8(BOM2ESKD_TEXT_CHECK_TOOL);
+#else
+    return QString();
+#endif
+}
+
 QString sourceDir() {
     return QString::fromUtf8(BOM2ESKD_SOURCE_DIR);
 }

@@ -81,6 +81,7 @@ void expectPlatformLogForm(const QByteArray& bytes);
 QString programPath();
 QString canvasToolPath();
 QString previewToolPath();
+QString textCheckToolPath();
 /// Folder with the source tree and the build tree.
 QString sourceDir();
 QString buildDir();
