@@ -13,9 +13,11 @@
 #include "base/run_log.h"
 #include "cli/driver.h"
 #include "fuzz_workspace.h"
+#include "input/kicad_netlist.h"
 #include "input/project_file.h"
 #include "input/quoted_lines.h"
 #include "model/element.h"
+#include "model/text_pool.h"
 #include "pcad/document_parts.h"
 #include "pcad/records.h"
 #include "pcad/schematic_reader.h"
@@ -130,6 +132,41 @@ bool reportLines(const QByteArray& input) {
             return false;
     }
     return true;
+}
+
+bool kicadNetlist(const QByteArray& input) {
+    input::Netlist netlist;
+    input::NetlistError error;
+    const bool parsed = input::readNetlist(input, netlist, error);
+    // A refusal says where: a place inside the file (or just after its last line).
+    if (!parsed && (error.line < 1 || error.column < 1 || error.message.isEmpty() ||
+                    error.line > input.count('\n') + 1))
+        return false;
+    MemoryLog log;
+    const QString path = QStringLiteral("board.xml");
+    const QString decimalNumber = QString::fromUtf8("АБВГ.468711.001");
+    TextPool texts;
+    std::vector<Element> elements;
+    input::ReportReading reading(log, path, decimalNumber, texts, elements);
+    input::readKicadNetlist(input, reading);
+    // The reader refuses exactly what the netlist reader refuses, with one error line first.
+    const bool refused = log.text().startsWith(QString::fromUtf8("ERROR: Файл \"board.xml\""));
+    if (parsed == refused || (refused && (reading.whole() || !elements.empty())))
+        return false;
+    // Every element is one annotated component of the block, its texts all Windows-1251.
+    const uchar* const bytes = windows1251BytesOfCharacters();
+    for (const Element& element : elements) {
+        if (element.quantity != 1 || element.decimalNumber != decimalNumber ||
+            element.refLetters.isEmpty() || element.status != ElementStatus::Accepted)
+            return false;
+        for (const QString* text : {&element.name, &element.supplyDocument, &element.note}) {
+            for (const QChar c : *text) {
+                if (bytes && c.unicode() >= 0x80 && bytes[c.unicode()] == 0)
+                    return false;
+            }
+        }
+    }
+    return elements.size() <= netlist.components.size();
 }
 
 /// Whether two readings of a file hold the same sheets, line for line and text for text.
@@ -273,9 +310,9 @@ bool wholeRun(const QByteArray& input) {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"project_line", projectLines}, {"report_line", reportLines},
-        {"canvas_copy", canvasCopy},    {"preview_reader", previewReader},
-        {"whole_run", wholeRun},
+        {"project_line", projectLines},    {"report_line", reportLines},
+        {"kicad_netlist", kicadNetlist},   {"canvas_copy", canvasCopy},
+        {"preview_reader", previewReader}, {"whole_run", wholeRun},
     };
     return all;
 }

@@ -28,6 +28,8 @@ bool projectLines(const QByteArray& input);
 /// Report lines through the quoted-line reader; the first byte picks the separator ("pcad" or
 /// "ad").
 bool reportLines(const QByteArray& input);
+/// A KiCad netlist of either syntax through the netlist reader and the format's reader.
+bool kicadNetlist(const QByteArray& input);
 /// The canvas copy with sheet detection; the first byte gives the number of sheet blocks,
 /// the second picks the canvas name, the rest is the canvas.
 bool canvasCopy(const QByteArray& input);

@@ -4,13 +4,13 @@
 #
 #   fuzz/run.sh TARGET|all SECONDS
 #
-# Targets: project_line report_line canvas_copy preview_reader whole_run.
+# Targets: project_line report_line kicad_netlist canvas_copy preview_reader whole_run.
 # The seed corpus fuzz/corpus/TARGET/ is only read; what the fuzzer adds goes to
 # build-fuzz/corpus/TARGET/, crashes, hangs and leaks to build-fuzz/artifacts/TARGET/.
 # The build folder can be changed with BOM2ESKD_FUZZ_BUILD; FUZZ_NO_BUILD=1 skips the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-all_targets=(project_line report_line canvas_copy preview_reader whole_run)
+all_targets=(project_line report_line kicad_netlist canvas_copy preview_reader whole_run)
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: ${all_targets[*]})" >&2
     exit 1

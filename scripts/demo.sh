@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds bom2eskd and runs it on the bundled demo project.
+# Sets up a fresh Debian machine, builds bom2eskd and runs it on the bundled demo project and on
+# the KiCad demo board (examples/kicad/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev fonts-osifont \
@@ -23,4 +24,14 @@ done
 echo "Previews (open in a browser): $root/examples/demo/out/preview/"
 echo "Print-ready PDFs (PDF/A-1b, one page per sheet at true size), beside the documents:"
 ls -1 "$root"/examples/demo/out/*.pdf 2>/dev/null || true
+# The KiCad demo: a board's netlist given alone (its documents go to eskd/ beside it).
+echo
+kicad_status=0
+"$root/build/bom2eskd" --pdf "$root/examples/kicad/amplifier.xml" || kicad_status=$?
+echo "KiCad demo documents (run log first), from examples/kicad/amplifier.xml:"
+ls -1 "$root/examples/kicad/eskd/Tavrin_utf8.log" "$root"/examples/kicad/eskd/*.sch \
+    "$root"/examples/kicad/eskd/*.txt 2>/dev/null || true
+echo "Their PDFs:"
+ls -1 "$root"/examples/kicad/eskd/*.pdf 2>/dev/null || true
+[ $status -ne 0 ] || status=$kicad_status
 exit $status

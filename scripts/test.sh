@@ -11,6 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # dpkg-dev and file: cpack finds the package's library dependencies with dpkg-shlibdeps.
 bash "$root/scripts/setup.sh" ca-certificates g++ make cmake qtbase5-dev libgtest-dev \
     chromium fonts-osifont fonts-dejavu-core fontconfig poppler-utils dpkg-dev file python3
+# KiCad 9 from bookworm-backports: the KiCad tests export netlists from schematics with it.
+bash "$root/scripts/setup_kicad.sh"
 jobs=$(nproc)
 
 echo "== Release build"

@@ -28,6 +28,7 @@
 #include "documents/purchased_list_generator.h"
 #include "documents/purchased_list_order.h"
 #include "documents/specification_generator.h"
+#include "input/formats.h"
 #include "input/project_file.h"
 #include "input/reports.h"
 #include "input/title_block_file.h"
@@ -41,11 +42,12 @@ namespace bom2eskd {
 namespace {
 
 // The manual page doc/bom2eskd.1 repeats the usage line and the options: a test keeps them equal.
-const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do\n";
+const char kUsageLine[] = "Usage: bom2eskd [OPTIONS] PROJECT.do|BOARD.xml|BOARD.net\n";
 const char kHelp[] =
     "Generates the parts lists, specifications and the purchased-items list of the blocks\n"
     "listed in PROJECT.do into the folder out/ beside the project file's folder (it must\n"
-    "exist), with the run log Tavrin_utf8.log.\n"
+    "exist), with the run log Tavrin_utf8.log. Given a KiCad netlist BOARD.xml or BOARD.net\n"
+    "instead, it writes the documents of that board into the folder eskd/ beside it.\n"
     "\n"
     "Options:\n"
     "  --canvas DIR   Read the canvas templates from DIR.\n"
@@ -55,6 +57,9 @@ const char kHelp[] =
     "  --title FILE   Read the title-block file FILE (default: PROJECT.ini beside PROJECT.do).\n"
     "  --separate-rows  Parts lists: a row per report line, alike neighbours not merged "
     "(C1...C5).\n"
+    "  --keep-dnp     Keep parts not to be fitted in the parts list, marked as such.\n"
+    "  --number NUM   A board's decimal number (default: its title block's comment 1).\n"
+    "  --out DIR      A board's output folder (default: eskd beside the netlist).\n"
     "  -h, --help     Show the usage and the options.\n"
     "  --version      Show the version.\n"
     "\n"
@@ -168,7 +173,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption separateRows(QStringLiteral("separate-rows"));
-    parser.addOptions({help, version, canvas, quiet, verbose, pdf, title, separateRows});
+    const QCommandLineOption keepDnp(QStringLiteral("keep-dnp"));
+    const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("NUM"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    parser.addOptions(
+        {help, version, canvas, quiet, verbose, pdf, title, separateRows, keepDnp, number, out});
 
     CommandLine result;
     const QString usageHint =
@@ -198,6 +207,20 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     RunOptions& options = result.options;
     options.projectPath = positional[0];
+    options.board = input::boardFormat(QFileInfo(options.projectPath).suffix()) != nullptr;
+    if (!options.board && (parser.isSet(number) || parser.isSet(out))) {
+        print(stderr, QStringLiteral("bom2eskd: --number and --out are for a KiCad netlist given "
+                                     "alone (BOARD.xml or BOARD.net)\n"));
+        return result;
+    }
+    options.keepDnp = parser.isSet(keepDnp);
+    options.number = parser.value(number);
+    options.outDir = parser.value(out);
+    if ((parser.isSet(number) && options.number.isEmpty()) ||
+        (parser.isSet(out) && options.outDir.isEmpty())) {
+        print(stderr, QStringLiteral("bom2eskd: --number and --out need a value\n"));
+        return result;
+    }
     if (parser.isSet(canvas)) {
         const QString dir = parser.value(canvas);
         if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
@@ -279,7 +302,37 @@ struct RunPaths {
     /// The title-block file: named by --title, or the project's own when it exists; empty
     /// when there is none.
     QString titlePath;
+    /// The project file is a board's netlist given alone: a project of one block, whose decimal
+    /// number is `number` (when empty: the one its netlist gives).
+    bool board = false;
+    QString number;
+    /// Parts not to be fitted stay in the parts list.
+    bool keepDnp = false;
 };
+
+/// The one entry of a board given alone.
+input::ProjectEntry boardEntry(const RunPaths& paths) {
+    input::ProjectEntry entry;
+    entry.fileInfo = QFileInfo(paths.projectPath);
+    entry.bomPath = entry.fileInfo.absoluteFilePath();
+    entry.decimalNumber = paths.number;
+    entry.format = input::boardFormat(entry.fileInfo.suffix());
+    return entry;
+}
+
+/// What every reader is asked besides the bytes: the title-block file's field names (read
+/// ahead quietly: the file is read into the log where it always is) and the dnp option.
+input::ReadingOptions readingOptions(const RunPaths& paths) {
+    input::ReadingOptions options;
+    options.keepDnp = paths.keepDnp;
+    if (!paths.titlePath.isEmpty()) {
+        RunLog quiet;
+        input::TitleBlockFile ahead;
+        input::readTitleBlockFile(quiet, paths.titlePath, QStringList(), ahead);
+        options.fieldNames = ahead.fieldNames;
+    }
+    return options;
+}
 
 /// How a document of one block is written: the run's options and the block's title block,
 /// the designation ("Drawing Number") with the document's code.
@@ -351,12 +404,19 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     }
     StagesResult result;
     std::vector<input::ProjectEntry> entries;
-    if (!input::readProjectFile(log, paths.projectPath, paths.projectDir, entries))
+    if (paths.board)
+        entries.push_back(boardEntry(paths));
+    else if (!input::readProjectFile(log, paths.projectPath, paths.projectDir, entries))
         return result;
     clock.stageDone("project");
     std::vector<BomDocument> documents;
-    if (!input::readReports(log, entries, documents))
+    if (!input::readReports(log, entries, documents, readingOptions(paths)))
         return result;
+    bool complete = true;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        entries[i].decimalNumber = documents[i].decimalNumber;  // a board's, from its netlist
+        complete = complete && documents[i].readWhole;
+    }
     clock.stageDone("reading");
     if (entries.empty()) {
         log.error(QString::fromUtf8("В файле проекта нет ни одной допустимой записи;"));
@@ -365,15 +425,16 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     result.reachedDocuments = true;
     // The title blocks: from the project, then from the title-block file when there is one.
     std::vector<TitleBlockValues> titleBlocks = titleBlocksFromProject(documents);
-    bool complete = true;
     if (!paths.titlePath.isEmpty()) {
         QStringList blocks;
         for (const BomDocument& document : documents)
             blocks << document.decimalNumber;
         input::TitleBlockFile titleFile;
-        complete = input::readTitleBlockFile(log, paths.titlePath, blocks, titleFile);
+        complete = input::readTitleBlockFile(log, paths.titlePath, blocks, titleFile) && complete;
         input::applyTitleBlockFile(titleFile, titleBlocks);
     }
+    // A schematic's own title block fills what is still empty.
+    applyDocumentTitleBlocks(documents, titleBlocks);
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
     const Expansion expansion = expandBlocks(log, documents, expanded);
@@ -473,6 +534,15 @@ int runProject(const RunOptions& options) {
     paths.projectPath = options.projectPath;
     paths.projectDir = QFileInfo(options.projectPath).absolutePath();
     paths.out.dir = paths.projectDir + QStringLiteral("/../out");
+    paths.board = options.board;
+    paths.number = options.number;
+    paths.keepDnp = options.keepDnp;
+    if (options.board) {
+        // A board's documents go to --out DIR or eskd/ beside the netlist, made when missing.
+        paths.out.dir = options.outDir.isEmpty() ? paths.projectDir + QStringLiteral("/eskd")
+                                                 : QDir(options.outDir).absolutePath();
+        QDir().mkpath(paths.out.dir);
+    }
     paths.out.failingSuffix = options.failingSuffix;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
@@ -483,7 +553,11 @@ int runProject(const RunOptions& options) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
         QString why;
         if (!QFileInfo(paths.out.dir).isDir())
-            why = QStringLiteral("the folder \"out\" beside the project file's folder must exist");
+            why = options.board ? QStringLiteral("the folder %1 does not exist")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)))
+                                : QStringLiteral(
+                                      "the folder \"out\" beside the project file's folder must "
+                                      "exist");
         else if (QFileInfo(logPath).isDir())
             why = QStringLiteral("a folder stands in its place");
         else

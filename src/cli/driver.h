@@ -29,6 +29,14 @@ struct RunOptions {
     QString titlePath;
     /// --separate-rows: every report line its own row in the parts lists (no merged ranges).
     bool separateRows = false;
+    /// The project file is a KiCad netlist (BOARD.xml or BOARD.net): a project of one block.
+    bool board = false;
+    /// --number NUMBER: the board's decimal number; empty: from its title block's comment 1.
+    QString number;
+    /// --out DIR: the board's output folder; empty: "eskd" beside the netlist.
+    QString outDir;
+    /// --keep-dnp: parts not to be fitted stay in the parts list, marked "Не устанавливать".
+    bool keepDnp = false;
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the

@@ -24,9 +24,13 @@ struct PartsListRow {
     quint32 quantity;
 };
 
-/// A designator as the parts list prints it: the element's letters and a number.
+/// A designator as the parts list prints it: the element's letters and a number, marked "*"
+/// ("R1*") when the part is chosen as the board is adjusted.
 QString designatorText(const Element& element, quint32 number) {
-    return element.refLetters + QString::number(number);
+    QString text = element.refLetters + QString::number(number);
+    if (element.adjust)
+        text += QLatin1Char('*');
+    return text;
 }
 
 /// The designators of a row: one; two as a pair ("C1, C2"); more as a range ("C1...C5").
@@ -39,10 +43,11 @@ QString designatorsOf(const PartsListRow& row) {
 }
 
 /// Whether two elements may share a row when their numbers follow each other: the same
-/// kind, name, explanation and supply document.
+/// kind, name, explanation, supply document and note, both marked "*" or neither (the row
+/// prints one note and marks its whole range).
 bool alike(const Element& a, const Element& b) {
     return a.refLetters == b.refLetters && a.name == b.name && a.explanation == b.explanation &&
-           a.supplyDocument == b.supplyDocument;
+           a.supplyDocument == b.supplyDocument && a.note == b.note && a.adjust == b.adjust;
 }
 
 /// A report line as a warning names it: its designator, quantity and name.
@@ -52,7 +57,8 @@ QString lineText(const Element& element) {
            QLatin1Char(')');
 }
 
-/// The rows of the parts list: the elements that get one (not COMPO, quantity above 0) in the
+/// The rows of the parts list: the elements that get one (listed in it, not COMPO, quantity
+/// above 0; a netlist's mechanical items are in the other documents only) in the
 /// order of their designators, letter code then number (stable for equal designators); with
 /// `merge`, each run of alike neighbours with consecutive numbers as one row. A line whose
 /// designators run into those of an earlier line is named in `warnings` with it.
@@ -61,7 +67,8 @@ std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merg
     std::vector<const Element*> listed;
     listed.reserve(elements.size());
     for (const Element& element : elements) {
-        if (element.quantity > 0 && element.refLetters != QLatin1String(kSpecificationOnlyLetters))
+        if (element.inPartsList && element.quantity > 0 &&
+            element.refLetters != QLatin1String(kSpecificationOnlyLetters))
             listed.push_back(&element);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Element* a, const Element* b) {
@@ -125,7 +132,7 @@ class PartsListSheets {
     /// Writes the blank separator row and, for known letters, the heading and its underline.
     void writeGroupHeading(QByteArray& block, const Element& element);
     /// The row's texts: designators, name (with the supply document behind it, or on the next
-    /// row when it does not fit there), explanation, quantity, each in its column.
+    /// row when it does not fit there), explanation, quantity, note, each in its column.
     static sheets::TableEntry entryOf(const PartsListRow& row);
 
     std::vector<PartsListRow> rows_;
@@ -195,6 +202,7 @@ sheets::TableEntry PartsListSheets::entryOf(const PartsListRow& row) {
     }
     entry.putNumber(c.quantity, 0, row.quantity);
     entry.put(c.explanation, nextRow, element.explanation);
+    entry.put(c.note, 0, element.note);
     return entry;
 }
 

@@ -24,6 +24,8 @@ struct PartsListColumns {
     sheets::NumberColumn quantity;
     /// The explanation rows under a name.
     sheets::TextColumn explanation;
+    /// "Примечание": a netlist's note, or "Не устанавливать".
+    sheets::TextColumn note;
 };
 
 /// How the parts list writes its rows.
@@ -47,7 +49,8 @@ inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
      {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {"Наименование", 110, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
      {153, 150, 160},
-     {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
+     {"Наименование", 52, 150 - sheets::kColumnClearance, sheets::BreakRule::Blanks},
+     {"Примечание", 162, 205 - sheets::kColumnClearance, sheets::BreakRule::Blanks}},
 };
 
 /// Writes the parts list (ПЭ3) of one block: its elements in the order of their designators

@@ -390,6 +390,10 @@ sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document
 sheets::LaidOutSheets SpecificationGenerator::layOut(std::vector<Element> elements,
                                                      const QString& designation,
                                                      const QString& productName) {
+    // Parts not to be fitted that the parts list alone names.
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](const Element& element) { return !element.inSpecification; }),
+                   elements.end());
     return SpecificationSheets(elements, {designation, productName, QString()}).layOut();
 }
 

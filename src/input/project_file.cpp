@@ -103,7 +103,21 @@ bool readField(const QString& line, int& position, QString& field, bool mayEndLi
     return true;
 }
 
+/// Whether a line whose report is no .bom names a format that takes its suffix (a netlist's
+/// ".xml"): the rest of the line, from `position`, read ahead without a word to the log.
+bool otherSuffixTaken(const QString& line, int position, const QFileInfo& file) {
+    QString field;
+    if (!readField(line, position, field, false) || !readField(line, position, field, true))
+        return false;
+    const Format* format = findFormat(field);
+    return format && takesSuffix(*format, file.suffix());
+}
+
 }  // namespace
+
+bool decimalNumberAllowed(const QString& decimalNumber) {
+    return !decimalNumber.isEmpty() && forbiddenInDecimalNumber().indexIn(decimalNumber) < 0;
+}
 
 QString ProjectEntry::toString() const {
     return bomPath + QStringLiteral(" = ") + decimalNumber;
@@ -118,7 +132,7 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
     }
     bomPath = projectDir + QLatin1Char('/') + path;
     fileInfo = QFileInfo(bomPath);
-    if (fileInfo.suffix() != QLatin1String("bom")) {
+    if (fileInfo.suffix() != QLatin1String("bom") && !otherSuffixTaken(line, position, fileInfo)) {
         log.error(u("Файлы с расширением отличным от .bom : \"") + bomPath +
                   u("\" не поддерживаются"));
         return false;
@@ -146,6 +160,11 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
         return false;
     }
     format = findFormat(word);
+    if (format && !takesSuffix(*format, fileInfo.suffix())) {
+        log.error(u("Файлы формата \"") + word + u("\" должны иметь расширение ") +
+                  suffixesOf(*format) + u(" : \"") + bomPath + QLatin1Char('"'));
+        return false;
+    }
     if (format)
         return true;
     log.error(u("Неизвестный формат файла : \"") + word + u("\" в строчке : \"") + line +

@@ -34,6 +34,14 @@ class ProjectEntry {
     bool parse(RunLog& log, const QString& projectDir, const QString& line);
 };
 
+/// Whether a decimal number may name a block: not empty, none of the characters a file name
+/// cannot hold (", ~!@$%^&*()+|{}:<>?/\").
+bool decimalNumberAllowed(const QString& decimalNumber);
+
+/// Whether a decimal number may name a block: not empty, none of the characters a file name
+/// cannot hold (", ~!@$%^&*()+|{}:<>?/\").
+bool decimalNumberAllowed(const QString& decimalNumber);
+
 /// Reads the project file: logs its section and appends the accepted entries in line order,
 /// their report paths taken relative to `projectDir` (the project file's folder, absolute).
 /// False only when the file cannot be opened.

@@ -63,8 +63,8 @@ constexpr int kListingPiece = 16384;
 
 /// Reads one report into `document`, its texts shared through `texts`, taking its bytes from
 /// what is left of the reports' limit (`left`); false when it cannot be read.
-bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocument& document,
-                qint64& left) {
+bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
+                const ReadingOptions& options, BomDocument& document, qint64& left) {
     QByteArray content;
     const files::ReadResult read = files::readTextFile(entry.bomPath, content, left);
     log.emptyLine();
@@ -80,23 +80,39 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts, BomDocu
     }
     left -= content.size();
     log.opening(entry.bomPath);
-    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements);
+    ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements,
+                          options);
     entry.format->read(content, reading);
+    document.titleBlock = reading.titleBlock();
+    document.readWhole = reading.whole();
     log.closing(entry.bomPath, " файл;");
+    if (!entry.decimalNumber.isEmpty())
+        return true;
+    // A board given alone: its own decimal number names it.
+    if (!decimalNumberAllowed(reading.ownDecimalNumber())) {
+        log.error(u("Децимальный номер платы \"") + reading.ownDecimalNumber() + u("\" (") +
+                  entry.bomPath +
+                  u(") пуст или содержит недопустимые символы; задайте его ключом --number или "
+                    "в комментарии 1 основной надписи схемы;"));
+        return false;
+    }
+    document.decimalNumber = reading.ownDecimalNumber();
+    for (Element& element : document.elements)
+        element.decimalNumber = document.decimalNumber;
     return true;
 }
 
 }  // namespace
 
 bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
-                 std::vector<BomDocument>& documents) {
+                 std::vector<BomDocument>& documents, const ReadingOptions& options) {
     log.openSection(kReadingHelp);
     TextPool texts;                    // the reports share their components' texts
     qint64 left = files::kInputLimit;  // the reports together are an input too
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, texts, document, left))
+        if (!readReport(log, entry, texts, options, document, left))
             return false;
         documents.push_back(std::move(document));
     }

@@ -10,11 +10,20 @@ namespace input {
 
 namespace {
 
+/// The section of the netlists' field names.
+const char kFields[] = "fields";
+
 QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
 }  // namespace
+
+const QStringList& fieldRoleKeys() {
+    static const QStringList keys = {u("Вид"),        u("Наименование"), u("Документ"),
+                                     u("Примечание"), u("Подбор"),       u("Исключение")};
+    return keys;
+}
 
 bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blocks,
                         TitleBlockFile& file) {
@@ -54,7 +63,8 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
                 continue;
             }
             section = line.mid(1, line.size() - 2).trimmed();
-            sectionKnown = section == QLatin1String("*") || blocks.contains(section);
+            sectionKnown = section == QLatin1String("*") || section == QLatin1String(kFields) ||
+                           blocks.contains(section);
             if (!sectionKnown)
                 warn(u("неизвестный блок \"") + section + QLatin1Char('"'));
             continue;
@@ -68,6 +78,16 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
             continue;  // the section's own line was warned about
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
+        if (section == QLatin1String(kFields)) {
+            if (!fieldRoleKeys().contains(key)) {
+                warn(u("неизвестная роль поля \"") + key + QLatin1Char('"'));
+                continue;
+            }
+            file.fieldNames[key] = value;
+            log.line(QStringLiteral("   [") + section + QStringLiteral("] ") + key +
+                     QStringLiteral(" = ") + value);
+            continue;
+        }
         if (!isTitleBlockCaption(key)) {
             warn(u("неизвестный ключ \"") + key + QLatin1Char('"'));
             continue;

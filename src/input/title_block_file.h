@@ -14,11 +14,17 @@ class RunLog;
 
 namespace input {
 
+/// The keys of the title-block file's section "[fields]", one per role of a netlist's fields
+/// (kind, name, supply document, note, adjust mark, exclusion from the parts list): "Вид",
+/// "Наименование", "Документ", "Примечание", "Подбор", "Исключение".
+const QStringList& fieldRoleKeys();
+
 /// What a title-block file gives: the values of its section "[*]" and those of each block's
-/// section, by decimal number.
+/// section, by decimal number; and the field names of its section "[fields]" by role key.
 struct TitleBlockFile {
     std::map<QString, QString> everyBlock;
     std::map<QString, std::map<QString, QString>> byBlock;
+    std::map<QString, QString> fieldNames;
 };
 
 /// Reads a title-block file: INI-style text (sections "[*]" and "[DECIMAL NUMBER]", lines

@@ -70,6 +70,10 @@ size_t expansionSize(const std::vector<BomDocument>& documents,
         }
         // The element itself, and the block it refers to when it is expanded (counted first).
         const Element& element = elements[frame.next];
+        if (!element.inSpecification) {  // listed in the parts list alone: not expanded
+            ++frame.next;
+            continue;
+        }
         const auto found = blockByNumber.constFind(element.supplyDocument);
         size_t items = 1;
         if (found != blockByNumber.constEnd() && state[found.value()] != Open &&
@@ -130,8 +134,10 @@ Expansion expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
     };
     std::vector<Item> work;
     work.reserve(size);  // all of it without a cycle
-    for (const Element& element : documents[0].elements)
-        work.push_back({&element, element.quantity, -1});
+    for (const Element& element : documents[0].elements) {
+        if (element.inSpecification)
+            work.push_back({&element, element.quantity, -1});
+    }
     Expansion result = Expansion::Whole;
     // Per block: the expansions and cyclic references met, and the copies of the expansions
     // past those listed.
@@ -189,8 +195,10 @@ Expansion expandBlocks(RunLog& log, const std::vector<BomDocument>& documents,
             }
             chains.push_back({item.chain, block});
             const int node = static_cast<int>(chains.size()) - 1;
-            for (const Element& element : inner)
-                work.push_back({&element, multipliedQuantity(element.quantity, copies), node});
+            for (const Element& element : inner) {
+                if (element.inSpecification)
+                    work.push_back({&element, multipliedQuantity(element.quantity, copies), node});
+            }
         }
         if (listed)
             log.emptyLine();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 #include "model/element.h"
@@ -14,6 +15,11 @@ struct BomDocument {
     QString decimalNumber;
     /// The accepted elements, in report-line order.
     std::vector<Element> elements;
+    /// What the block's own file says of its title block, caption → value (a schematic's
+    /// title, company, names and date); empty for a report.
+    std::map<QString, QString> titleBlock;
+    /// False when its reader logged an error that leaves the block incomplete.
+    bool readWhole = true;
 };
 
 }  // namespace bom2eskd

@@ -30,6 +30,14 @@ class Element {
   public:
     /// Whether the collection keeps the element.
     ElementStatus status = ElementStatus::Accepted;
+    /// Chosen when the board is adjusted: the parts list marks its designator with "*".
+    bool adjust = false;
+    /// Listed in the parts list (not: in the specification and the purchased-items list only,
+    /// as COMPO items are).
+    bool inPartsList = true;
+    /// Listed in the specification and the purchased-items list (not: in the parts list only,
+    /// as a part not to be fitted that the parts list still names).
+    bool inSpecification = true;
     /// The count of the report line (later products through the block hierarchy, sums or run
     /// lengths of merged elements).
     quint64 quantity = 0;
@@ -45,6 +53,8 @@ class Element {
     QString name;
     /// The second line of the name (first sub-field of the description); often empty.
     QString explanation;
+    /// The parts list's "Примечание" (netlists only; the reports have none).
+    QString note;
 
     /// An element with empty texts and zero numbers.
     Element() = default;

@@ -70,4 +70,14 @@ std::vector<TitleBlockValues> titleBlocksFromProject(const std::vector<BomDocume
     return blocks;
 }
 
+void applyDocumentTitleBlocks(const std::vector<BomDocument>& documents,
+                              std::vector<TitleBlockValues>& blocks) {
+    for (size_t b = 0; b < documents.size() && b < blocks.size(); ++b) {
+        for (const auto& given : documents[b].titleBlock) {
+            if (!given.second.isEmpty() && blocks[b].value(given.first).isEmpty())
+                blocks[b].values[given.first] = given.second;
+        }
+    }
+}
+
 }  // namespace bom2eskd

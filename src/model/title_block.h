@@ -43,4 +43,9 @@ struct TitleBlockValues {
 /// block's decimal number. The top-level block gets neither.
 std::vector<TitleBlockValues> titleBlocksFromProject(const std::vector<BomDocument>& documents);
 
+/// Each block's own title-block values (a schematic's, see BomDocument::titleBlock) fill what
+/// the project and the title-block file leave empty.
+void applyDocumentTitleBlocks(const std::vector<BomDocument>& documents,
+                              std::vector<TitleBlockValues>& blocks);
+
 }  // namespace bom2eskd

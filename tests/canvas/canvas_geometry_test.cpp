@@ -176,7 +176,8 @@ const std::vector<FormPlaces>& documents() {
                                 textColumn("names", per.columns.name, 40, 150),
                                 textColumn("explanations", per.columns.explanation, 40, 150),
                                 textColumn("supply documents", per.columns.supplyDocument, 40, 150),
-                                numberColumn("quantities", per.columns.quantity, 150, 160)} +
+                                numberColumn("quantities", per.columns.quantity, 150, 160),
+                                textColumn("notes", per.columns.note, 160, 205)} +
             headings(&DesignatorKind::partsListHeading, per.columns.name.x, 40, 150);
         // The last row of a sheet lies one row above the lowest free row.
         partsList.lastRow[0] = per.rows.lowestY(1) + per.rows.rowPitch;

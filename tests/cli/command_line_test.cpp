@@ -349,7 +349,7 @@ TEST_F(CommandLine, UnknownOptionsAndMisusedOnesAreRefused) {
         const char* standardError;
     };
     const QString project = QStringLiteral("../proj/project.do");
-    const char* usage = "Usage: bom2eskd [OPTIONS] PROJECT.do (bom2eskd --help for more)\n";
+    const char* usage = "Usage: bom2eskd [OPTIONS] PROJECT.do|BOARD.xml|BOARD.net (bom2eskd --help for more)\n";
     const Case cases[] = {
         {{QStringLiteral("--bogus"), project}, "bom2eskd: Unknown option 'bogus'.\n"},
         {{project, QStringLiteral("-x")}, "bom2eskd: Unknown option 'x'.\n"},

@@ -100,8 +100,8 @@ TEST_F(Run, HelpAndVersionArePrintedAlone) {
         const char* begins;
     };
     const Case cases[] = {
-        {"--help", "Usage: bom2eskd [OPTIONS] PROJECT.do\n"},
-        {"-h", "Usage: bom2eskd [OPTIONS] PROJECT.do\n"},
+        {"--help", "Usage: bom2eskd [OPTIONS] PROJECT.do|BOARD.xml|BOARD.net\n"},
+        {"-h", "Usage: bom2eskd [OPTIONS] PROJECT.do|BOARD.xml|BOARD.net\n"},
         {"--version", "bom2eskd "},
     };
     for (const Case& c : cases) {

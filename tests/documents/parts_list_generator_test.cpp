@@ -19,13 +19,6 @@
 using namespace bom2eskd;
 using sheets::letteringWidth;
 
-QT_BEGIN_NAMESPACE
-/// Texts as themselves in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const char kBlock[] = "АБВГ.468332.001";
@@ -229,7 +222,8 @@ TEST_F(PartsListTest, SortedByLetterCodeThenNumberBeforeGrouping) {
 
 TEST_F(PartsListTest, AlikeNeighboursShareARowWithTheirRange) {
     // Rows of designators with their quantities; a row is broken by a gap in the numbers, by
-    // another name, explanation or supply document, and by another kind.
+    // another name, explanation, supply document or note, by a mark "*" on one of two parts
+    // (adjusted parts keep the mark on both ends of their range), and by another kind.
     const struct {
         std::vector<Element> elements;
         std::vector<const char*> rows;  // "designators quantity" per row
@@ -244,16 +238,27 @@ TEST_F(PartsListTest, AlikeNeighboursShareARowWithTheirRange) {
         {{item().ref("C1"), item().ref("C2").explanation("E")}, {"C1 1", "C2 1"}},
         {{item().ref("C1"), item().ref("C2").supply("T")}, {"C1 1", "C2 1"}},
         {{item().ref("C1"), item().ref("CC2")}, {"C1 1", "CC2 1"}},
+        {{item().ref("C1").note("N"), item().ref("C2").note("N")}, {"C1, C2 2"}},
+        {{item().ref("C1").note("N"), item().ref("C2")}, {"C1 1", "C2 1"}},
+        // Marked pairs and ranges are wider than the column: they continue on the next row.
+        {{item().ref("R1").adjusted(), item().ref("R2").adjusted()}, {"R1*, 2", "R2*"}},
+        {{item().ref("R1").adjusted(), item().ref("R2").adjusted(), item().ref("R3").adjusted()},
+         {"R1*... 3", "R3*"}},
+        {{item().ref("R1").adjusted(), item().ref("R2")}, {"R1* 1", "R2 1"}},
         // A line of several designators joins its neighbours: C1, then C2 to C4, then C5.
         {{item().ref("C1"), item().ref("C2").quantity(3), item().ref("C5")}, {"C1...C5 5"}},
     };
     for (const auto& c : cases) {
         QStringList rows;
+        QStringList ys;  // the y of each row's designators
         for (const QString& record : rowsOf(generate(c.elements).at(0))) {
-            if (record.startsWith(QLatin1String("22 ")))
+            const QString y = record.section(QLatin1Char(' '), 1, 1);
+            if (record.startsWith(QLatin1String("22 "))) {
                 rows << record.section(QLatin1Char(' '), 2);
-            else if (record.startsWith(QLatin1String("153 ")))
-                rows.last() += QLatin1Char(' ') + record.section(QLatin1Char(' '), 2);
+                ys << y;
+            } else if (record.startsWith(QLatin1String("153 ")) && ys.contains(y)) {
+                rows[ys.indexOf(y)] += QLatin1Char(' ') + record.section(QLatin1Char(' '), 2);
+            }
         }
         QStringList expected;
         for (const char* r : c.rows)

@@ -12,13 +12,9 @@
 #include "element_builder.h"
 #include "model/element.h"
 #include "sheet_records.h"
+#include "test_support.h"
 
 using namespace bom2eskd;
-
-/// Prints texts readably in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << text.toStdString();
-}
 
 /// The top-level block of the test projects.
 inline QString topBlock() {

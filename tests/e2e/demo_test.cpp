@@ -15,29 +15,6 @@
 
 namespace {
 
-/// The run log with the temporary folder replaced by a fixed mark, in UTF-8 with LF line ends
-/// (on Windows it is in the system code page with CR LF), so that it can be compared across
-/// runs and systems.
-QByteArray portableLog(const QByteArray& log, const QString& root) {
-    return runLogText(log).replace(root, QStringLiteral("@ROOT@")).toUtf8();
-}
-
-/// Expects two files' bytes to be equal; points at the first differing line rather than
-/// dumping whole documents.
-void expectSameBytes(const QByteArray& actual, const QByteArray& wanted) {
-    if (actual == wanted)
-        return;
-    const QList<QByteArray> a = actual.split('\n');
-    const QList<QByteArray> w = wanted.split('\n');
-    int line = 0;
-    while (line < a.size() && line < w.size() && a[line] == w[line])
-        ++line;
-    ADD_FAILURE() << "first difference at line " << line + 1 << "\n  written:  "
-                  << (line < a.size() ? a[line].toStdString() : std::string("<end>"))
-                  << "\n  expected: "
-                  << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
-}
-
 class DemoRun : public ::testing::Test {
   protected:
     void SetUp() override {

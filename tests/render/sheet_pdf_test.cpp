@@ -52,12 +52,6 @@ pcad::Schematic readDocument(const QString& path) {
     return schematic;
 }
 
-/// The run log of the demo without the temporary folder, in UTF-8 with LF line ends, for
-/// comparing runs across runs and systems.
-QByteArray portableLog(const QByteArray& log, const QString& root) {
-    return runLogText(log).replace(root, QStringLiteral("@ROOT@")).toUtf8();
-}
-
 /// A PDF with its creation and modification times blanked.
 QByteArray withoutDates(QByteArray pdf) {
     static const QRegularExpression dates(QStringLiteral(

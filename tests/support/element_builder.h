@@ -61,6 +61,16 @@ class ElementBuilder {
         element_.quantity = count;
         return *this;
     }
+    /// The parts list's "Примечание" of a netlist's part.
+    ElementBuilder& note(const char* text) {
+        element_.note = QString::fromUtf8(text);
+        return *this;
+    }
+    /// Chosen when the board is adjusted ("R1*").
+    ElementBuilder& adjusted() {
+        element_.adjust = true;
+        return *this;
+    }
     ElementBuilder& status(bom2eskd::ElementStatus status) {
         element_.status = status;
         return *this;

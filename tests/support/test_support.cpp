@@ -171,3 +171,57 @@ QString sourceDir() {
 QString buildDir() {
     return QString::fromUtf8(BOM2ESKD_BUILD_DIR);
 }
+
+QByteArray portableLog(const QByteArray& log, const QString& root) {
+    return runLogText(log).replace(root, QStringLiteral("@ROOT@")).toUtf8();
+}
+
+void expectSameBytes(const QByteArray& actual, const QByteArray& wanted) {
+    if (actual == wanted)
+        return;
+    const QList<QByteArray> a = actual.split('\n');
+    const QList<QByteArray> w = wanted.split('\n');
+    int line = 0;
+    while (line < a.size() && line < w.size() && a[line] == w[line])
+        ++line;
+    ADD_FAILURE() << "first difference at line " << line + 1 << "\n  written:  "
+                  << (line < a.size() ? a[line].toStdString() : std::string("<end>"))
+                  << "\n  expected: "
+                  << (line < w.size() ? w[line].toStdString() : std::string("<end>"));
+}
+
+bool expectReviewedFiles(const QString& outDir, const QString& expectedDir, const QString& root,
+                         const QStringList& suffixes) {
+    const auto filesOf = [&suffixes](const QString& dir) {
+        QStringList names;
+        for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+            bool wanted = suffixes.isEmpty();
+            for (const QString& suffix : suffixes)
+                wanted = wanted || name.endsWith(suffix);
+            if (wanted)
+                names << name;
+        }
+        return names;
+    };
+    const QStringList written = filesOf(outDir);
+    const auto bytesOf = [&](const QString& name) {
+        const QByteArray bytes = readFile(outDir + QLatin1Char('/') + name);
+        return name.endsWith(QLatin1String(".log")) ? portableLog(bytes, root) : bytes;
+    };
+    if (qEnvironmentVariableIsSet("BOM2ESKD_UPDATE_EXPECTED")) {
+        if (!suffixes.isEmpty())
+            return true;  // a part of the folder: the run that writes all of it rewrites it
+        QDir(expectedDir).removeRecursively();
+        for (const QString& name : written)
+            writeFile(expectedDir + QLatin1Char('/') + name, bytesOf(name));
+        return true;
+    }
+    const QStringList expected = filesOf(expectedDir);
+    EXPECT_FALSE(expected.isEmpty()) << expectedDir.toStdString();
+    EXPECT_EQ(written, expected);
+    for (const QString& name : expected) {
+        SCOPED_TRACE(name.toStdString());
+        expectSameBytes(bytesOf(name), readFile(expectedDir + QLatin1Char('/') + name));
+    }
+    return false;
+}

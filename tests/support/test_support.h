@@ -9,7 +9,14 @@
 
 #include "base/run_log.h"
 
+#include <ostream>
+
 using namespace bom2eskd;
+
+/// GoogleTest prints a text as its UTF-8 characters.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 /// A run log for the code under test, written into memory.
 class LogCapture {
@@ -68,6 +75,20 @@ QString readRunLog(const QString& path);
 QString asLogged(const QString& text);
 /// Expects the bytes of a run log to be in the platform's form (see runLogText()).
 void expectPlatformLogForm(const QByteArray& bytes);
+
+/// The run log with the temporary folder `root` replaced by a fixed mark, in UTF-8 with LF line
+/// ends (on Windows it is in the system code page with CR LF), so that it can be compared across
+/// runs and systems.
+QByteArray portableLog(const QByteArray& log, const QString& root);
+/// Expects two files' bytes to be equal; points at the first differing line rather than
+/// dumping whole documents.
+void expectSameBytes(const QByteArray& actual, const QByteArray& wanted);
+/// Expects the files of `outDir` (those ending in `suffixes`, all when none) to be the
+/// reviewed files of `expectedDir` byte for byte, a run log as portableLog() gives it; with
+/// BOM2ESKD_UPDATE_EXPECTED set, rewrites the reviewed files instead when it compares all files,
+/// and compares nothing (true: the caller skips).
+bool expectReviewedFiles(const QString& outDir, const QString& expectedDir, const QString& root,
+                         const QStringList& suffixes = {});
 
 /// Skips the test in the Windows build, run under Wine: it starts a Linux program (`what`).
 #ifdef Q_OS_WIN
