@@ -33,6 +33,59 @@ const DesignatorKind kKinds[] = {
 
 }  // namespace
 
+namespace {
+
+/// Whether `word` is empty or one of the kind's words, in any case.
+bool namesKind(const DesignatorKind& kind, const QString& word) {
+    if (word.isEmpty())
+        return true;
+    for (const char* text : {kind.kindWord, kind.headingWord, kind.partsListHeading.text,
+                             kind.purchasedHeading.text}) {
+        if (text && word.compare(QString::fromUtf8(text), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+KindWords wordsOf(const DesignatorKind& kind) {
+    KindWords words;
+    words.kindWord = designatorText(kind.kindWord);
+    words.headingWord = designatorText(kind.headingWord);
+    words.indent = kind.indent;
+    words.partsListHeading = designatorText(kind.partsListHeading.text);
+    words.partsListIndent = kind.partsListHeading.indent;
+    words.purchasedHeading = designatorText(kind.purchasedHeading.text);
+    words.purchasedIndent = kind.purchasedHeading.indent;
+    words.purchasedKindWord = designatorText(kind.purchasedKindWord);
+    words.orderKindWord = designatorText(kind.orderKindWord);
+    return words;
+}
+
+}  // namespace
+
+bool KindWords::operator==(const KindWords& other) const {
+    return kindWord == other.kindWord && headingWord == other.headingWord &&
+           indent == other.indent && partsListHeading == other.partsListHeading &&
+           partsListIndent == other.partsListIndent && purchasedHeading == other.purchasedHeading &&
+           purchasedIndent == other.purchasedIndent &&
+           purchasedKindWord == other.purchasedKindWord && orderKindWord == other.orderKindWord;
+}
+
+KindWords kindWords(const Element& element) {
+    if (element.kindSingular.isEmpty() && element.kindPlural.isEmpty()) {
+        const DesignatorKind* kind = designatorKind(element.refLetters);
+        return kind ? wordsOf(*kind) : KindWords();
+    }
+    for (const DesignatorKind& kind : kKinds) {
+        if (namesKind(kind, element.kindSingular) && namesKind(kind, element.kindPlural))
+            return wordsOf(kind);
+    }
+    KindWords words;
+    words.kindWord = words.purchasedKindWord = words.orderKindWord = element.kindSingular;
+    words.headingWord = words.partsListHeading = words.purchasedHeading = element.kindPlural;
+    return words;
+}
+
 const DesignatorKind* designatorKind(const QString& refLetters) {
     for (const DesignatorKind& kind : kKinds) {
         if (refLetters == QLatin1String(kind.refLetters))

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "model/element.h"
 #include "sheets/document_layout.h"
 
 namespace bom2eskd {
@@ -29,6 +30,29 @@ struct DesignatorKind {
 /// The kind of these designator letters; null for letters outside the table (no words, no
 /// headings in any document).
 const DesignatorKind* designatorKind(const QString& refLetters);
+
+/// What the documents call one element's kind (the fields of DesignatorKind as texts; an
+/// empty text: the document writes none).
+struct KindWords {
+    QString kindWord;
+    QString headingWord;
+    int indent = 0;
+    QString partsListHeading;
+    int partsListIndent = 0;
+    QString purchasedHeading;
+    int purchasedIndent = 0;
+    QString purchasedKindWord;
+    QString orderKindWord;
+
+    bool operator==(const KindWords& other) const;
+};
+
+/// The words of an element's kind. An element whose netlist fields name a kind
+/// (Element::kindSingular, kindPlural) takes the table's row whose words these are (in any
+/// case; either may be missing), else the words as given: the singular as the kind words,
+/// the plural as the headings, none where the fields give none. Every other element takes
+/// the row of its letters.
+KindWords kindWords(const Element& element);
 
 /// A text of the table, or an empty text for a null one.
 inline QString designatorText(const char* text) {

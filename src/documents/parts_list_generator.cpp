@@ -43,11 +43,12 @@ QString designatorsOf(const PartsListRow& row) {
 }
 
 /// Whether two elements may share a row when their numbers follow each other: the same
-/// kind, name, explanation, supply document and note, both marked "*" or neither (the row
-/// prints one note and marks its whole range).
+/// letters, kind, name, explanation, supply document and note, both marked "*" or neither
+/// (the row prints one note and marks its whole range).
 bool alike(const Element& a, const Element& b) {
     return a.refLetters == b.refLetters && a.name == b.name && a.explanation == b.explanation &&
-           a.supplyDocument == b.supplyDocument && a.note == b.note && a.adjust == b.adjust;
+           a.supplyDocument == b.supplyDocument && a.note == b.note && a.adjust == b.adjust &&
+           a.kindSingular == b.kindSingular && a.kindPlural == b.kindPlural;
 }
 
 /// A report line as a warning names it: its designator, quantity and name.
@@ -61,7 +62,8 @@ QString lineText(const Element& element) {
 /// above 0; a netlist's mechanical items are in the other documents only) in the
 /// order of their designators, letter code then number (stable for equal designators); with
 /// `merge`, each run of alike neighbours with consecutive numbers as one row. A line whose
-/// designators run into those of an earlier line is named in `warnings` with it.
+/// designators run into those of an earlier line is named in `warnings` with it, and so is a
+/// group of letters whose elements name kinds of other headings.
 std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merge,
                                  QStringList& warnings) {
     std::vector<const Element*> listed;
@@ -76,6 +78,33 @@ std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merg
             return a->refLetters < b->refLetters;
         return a->refNumber < b->refNumber;
     });
+    // A group of letters is headed by the kind of its first element; one whose elements name
+    // other kinds is named once.
+    const Element* groupFirst = nullptr;
+    QString groupHeading;
+    bool groupWarned = false;
+    for (const Element* element : listed) {
+        if (!groupFirst || groupFirst->refLetters != element->refLetters) {
+            groupFirst = element;
+            groupHeading = kindWords(*element).partsListHeading;
+            groupWarned = false;
+            continue;
+        }
+        if (groupWarned || (element->kindSingular == groupFirst->kindSingular &&
+                            element->kindPlural == groupFirst->kindPlural))
+            continue;
+        const QString heading = kindWords(*element).partsListHeading;
+        if (heading == groupHeading)
+            continue;
+        warnings << QString::fromUtf8("Элементы ") + element->refLetters +
+                        QString::fromUtf8(" блока \"") + element->decimalNumber +
+                        QString::fromUtf8("\" разного вида: ") + groupFirst->designator() +
+                        QString::fromUtf8(" — \"") + groupHeading + QString::fromUtf8("\", ") +
+                        element->designator() + QString::fromUtf8(" — \"") + heading +
+                        QString::fromUtf8("\"; заголовок группы — \"") + groupHeading +
+                        QString::fromUtf8("\";");
+        groupWarned = true;
+    }
     std::vector<PartsListRow> rows;
     rows.reserve(listed.size());
     // The line of the letters so far that reaches the highest number.
@@ -174,10 +203,10 @@ void PartsListSheets::buildSheet() {
 void PartsListSheets::writeGroupHeading(QByteArray& block, const Element& element) {
     if (sheet_.y() != L.rows.firstRowY)
         sheet_.down();
-    const DesignatorKind* kind = designatorKind(element.refLetters);
-    if (!kind || !kind->partsListHeading.text)
+    const KindWords kind = kindWords(element);
+    if (kind.partsListHeading.isEmpty())
         return;
-    sheet_.down(sheet_.heading(block, L.columns.name, kind->partsListHeading));
+    sheet_.down(sheet_.heading(block, L.columns.name, kind.partsListHeading, kind.partsListIndent));
 }
 
 sheets::TableEntry PartsListSheets::entryOf(const PartsListRow& row) {

@@ -136,10 +136,11 @@ void PurchasedListSheets::buildSheet() {
 void PurchasedListSheets::writeGroupHeading() {
     if (sheet_.y() != L.rows.firstRowY)
         sheet_.down();
-    const DesignatorKind* kind = designatorKind(purchased_[cursor_].refLetters);
-    if (!kind || !kind->purchasedHeading.text)
+    const KindWords kind = kindWords(purchased_[cursor_]);
+    if (kind.purchasedHeading.isEmpty())
         return;
-    sheet_.down(sheet_.heading(block_, L.columns.name, kind->purchasedHeading));
+    sheet_.down(
+        sheet_.heading(block_, L.columns.name, kind.purchasedHeading, kind.purchasedIndent));
 }
 
 bool PurchasedListSheets::writeEntry(bool maySplit) {
@@ -163,8 +164,7 @@ bool PurchasedListSheets::writePlainEntry(bool maySplit) {
 
 bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
     const Element& e = purchased_[cursor_];
-    const DesignatorKind* kind = designatorKind(e.refLetters);
-    const QString kindWord = designatorText(kind ? kind->purchasedKindWord : nullptr);
+    const QString kindWord = kindWords(e).purchasedKindWord;
     if (kindWord.isEmpty())
         return writePlainEntry(maySplit);
     const PurchasedListColumns& c = L.columns;

@@ -59,14 +59,10 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
             ++position;
             total = addedQuantity(total, purchased[position].quantity);
         }
-        const DesignatorKind* designatorKindOfFirst = designatorKind(first.refLetters);
-        const char* kind = designatorKindOfFirst ? designatorKindOfFirst->orderKindWord : nullptr;
+        const QString kind = kindWords(first).orderKindWord;
         // The columns: kind word (or the letters), name and explanation, supply document, group
         // code (empty), quantity, note and price (empty).
-        if (kind && *kind)
-            text += QString::fromUtf8(kind);
-        else
-            text += first.refLetters;
+        text += kind.isEmpty() ? first.refLetters : kind;
         text += QLatin1Char('\t');
         text += first.name;
         text += first.explanation;

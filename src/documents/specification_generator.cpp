@@ -342,19 +342,19 @@ void SpecificationSheets::writeEntry(QByteArray& block) {
 }
 
 void SpecificationSheets::writeKindWord(QByteArray& block, const Element& element) {
-    const DesignatorKind* kind = designatorKind(element.refLetters);
-    if (kind && kind->kindWord)
-        text(block, L.columns.name + kind->indent, sheet_.y(), u(kind->kindWord));
+    const KindWords kind = kindWords(element);
+    if (!kind.kindWord.isEmpty())
+        text(block, L.columns.name + kind.indent, sheet_.y(), kind.kindWord);
     sheet_.down();  // a kind outside the table keeps its row, blank
 }
 
 void SpecificationSheets::writeGroupHeading(QByteArray& block, const Element& element) {
     // Letters without a heading word keep the row, with the supply document alone.
-    const DesignatorKind* kind = designatorKind(element.refLetters);
-    const QString heading = kind && kind->headingWord
-                                ? u(kind->headingWord) + QLatin1Char(' ') + element.supplyDocument
+    const KindWords kind = kindWords(element);
+    const QString heading = !kind.headingWord.isEmpty()
+                                ? kind.headingWord + QLatin1Char(' ') + element.supplyDocument
                                 : element.supplyDocument;
-    text(block, L.columns.name + (kind ? kind->indent : 0), sheet_.y(), heading);
+    text(block, L.columns.name + kind.indent, sheet_.y(), heading);
     sheet_.down(2);
 }
 

@@ -708,25 +708,20 @@ void readComponent(const Node& comp, NetlistComponent& component) {
 }  // namespace
 
 bool NetlistComponent::field(const QString& name, QString& text) const {
-    if (name == QLatin1String("Reference")) {
-        text = reference;
-        return true;
-    }
-    if (name == QLatin1String("Value")) {
-        text = value;
-        return true;
-    }
-    if (name == QLatin1String("Footprint")) {
-        text = footprint;
-        return true;
-    }
-    if (name == QLatin1String("Datasheet")) {
-        text = datasheet;
-        return true;
-    }
-    if (name == QLatin1String("Description")) {
-        text = description;
-        return true;
+    // KiCad's standard fields, kept as members.
+    static const struct {
+        const char* name;
+        QString NetlistComponent::*member;
+    } kStandard[] = {{"Reference", &NetlistComponent::reference},
+                     {"Value", &NetlistComponent::value},
+                     {"Footprint", &NetlistComponent::footprint},
+                     {"Datasheet", &NetlistComponent::datasheet},
+                     {"Description", &NetlistComponent::description}};
+    for (const auto& standard : kStandard) {
+        if (name == QLatin1String(standard.name)) {
+            text = this->*standard.member;
+            return true;
+        }
     }
     for (const auto& known : fields) {
         if (known.first == name) {
@@ -858,12 +853,13 @@ QString templateField(const NetlistComponent& component, const QString& name) {
     return fieldText(component, field);
 }
 
-/// "singular {plural}" read into its two words; without braces both are the text.
-void readKind(const QString& text, QString& singular, QString& plural) {
+/// "singular {plural}" read into its two words; without braces the text is the one word
+/// `alonePlural` says (set A's `Тип` names one part, set B's `Группа` the group).
+void readKind(const QString& text, QString& singular, QString& plural, bool alonePlural) {
     const int open = text.indexOf(QLatin1Char('{'));
     const int close = text.lastIndexOf(QLatin1Char('}'));
     if (open < 0 || close < open) {
-        singular = plural = text.trimmed();
+        (alonePlural ? plural : singular) = text.trimmed();
         return;
     }
     singular = text.left(open).trimmed();
@@ -1016,7 +1012,7 @@ ComponentTexts componentTexts(const NetlistComponent& component, const FieldMapp
         return texts;
     }
     readKind(fieldText(component, nameOf(FieldRole::Kind, names.kind)), texts.kindSingular,
-             texts.kindPlural);
+             texts.kindPlural, texts.set == FieldSet::B);
     if (texts.set == FieldSet::B) {
         // Joined by blanks, none around an empty part nor after a part ending in a hyphen
         // ("К10-17б-Н90-" and "0,1мкФ" make "К10-17б-Н90-0,1мкФ").
@@ -1261,6 +1257,8 @@ void readKicadNetlist(const QByteArray& bytes, ReportReading& reading) {
         element.name = windows1251Text(texts.name, &missing);
         element.supplyDocument = windows1251Text(texts.supplyDocument, &missing);
         element.note = windows1251Text(texts.note, &missing);
+        element.kindSingular = windows1251Text(texts.kindSingular, &missing);
+        element.kindPlural = windows1251Text(texts.kindPlural, &missing);
         element.adjust = texts.adjust;
         for (const QString& character : missing) {
             log.warning(named + u(": символа \"") + character +

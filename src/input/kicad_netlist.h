@@ -104,7 +104,8 @@ enum class FieldSet { Mapped, A, B, Neither };
 /// A component's texts for the documents, before the Windows-1251 check.
 struct ComponentTexts {
     FieldSet set = FieldSet::Neither;
-    /// The kind as "singular {plural}" gives it (set A's `Тип`, set B's `Группа`).
+    /// The kind as "singular {plural}" gives it (set A's `Тип`, set B's `Группа`); a text
+    /// without braces is set A's singular, set B's plural (a group's name).
     QString kindSingular;
     QString kindPlural;
     QString name;

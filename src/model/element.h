@@ -55,6 +55,11 @@ class Element {
     QString explanation;
     /// The parts list's "Примечание" (netlists only; the reports have none).
     QString note;
+    /// The kind a netlist's fields give: the word for one ("Резистор") and for several
+    /// ("Резисторы"); either may be empty. Empty in the reports' elements, whose letters
+    /// alone tell their kind.
+    QString kindSingular;
+    QString kindPlural;
 
     /// An element with empty texts and zero numbers.
     Element() = default;

@@ -38,9 +38,13 @@ void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
 }
 
 int SheetCursor::heading(QByteArray& block, const TextColumn& column, const Heading& heading) {
-    const int left = column.x + heading.indent;
-    const QStringList rows =
-        fitText(QString::fromUtf8(heading.text), column.right - left, BreakRule::Blanks).rows;
+    return this->heading(block, column, QString::fromUtf8(heading.text), heading.indent);
+}
+
+int SheetCursor::heading(QByteArray& block, const TextColumn& column, const QString& text,
+                         int indent) {
+    const int left = column.x + indent;
+    const QStringList rows = fitText(text, column.right - left, BreakRule::Blanks).rows;
     for (int i = 0; i < rows.size(); ++i) {
         const int y = y_ - i * rows_.rowPitch;
         textAt(block, left, y, rows[i]);

@@ -68,6 +68,8 @@ class SheetCursor {
     /// Appends a heading in `column` from the current row down, broken at blanks where it is
     /// wider than the column, each of its rows underlined; the cursor stays. Returns its rows.
     int heading(QByteArray& block, const TextColumn& column, const Heading& heading);
+    /// The same with the heading's text and how far right of the column's x it stands.
+    int heading(QByteArray& block, const TextColumn& column, const QString& text, int indent);
     /// Appends the texts of a table entry whose first row is the current row (the cursor
     /// stays there), and a warning for every word it broke at a column's edge.
     void entry(QByteArray& block, const TableEntry& entry);

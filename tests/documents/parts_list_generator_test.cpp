@@ -186,6 +186,59 @@ TEST_F(PartsListTest, HeadingsOfEveryKnownKind) {
     }
 }
 
+TEST_F(PartsListTest, HeadingsOfTheKindsThatANetlistNames) {
+    // A kind the table knows (in any case, either word) takes its heading; another kind its
+    // plural, none without one; the kind goes before the letters.
+    const struct {
+        const char* letters;
+        const char* singular;
+        const char* plural;
+        const char* first;  // the first record of the sheet
+        int x;
+    } cases[] = {
+        {"DA", "Микросхема", "Микросхемы", "Микросхемы", 52},
+        {"DA", "микросхема", "", "Микросхемы", 52},
+        {"DA", "", "Микросхемы", "Микросхемы", 52},
+        {"DA", "Микросхемы", "", "Микросхемы", 52},
+        {"R", "Дроссель", "Дроссели", "Дроссели", 52},
+        {"XS", "Соединение контактное", "", "Соединения контактные", 54},
+        {"XP", "Вилка", "Вилки", "Вилки", 52},
+        {"XP", "", "Вилки", "Вилки", 52},
+        {"XP", "Вилка", "", "XP1", 22},
+        {"C", "Конденсатор", "Прочие конденсаторы", "Прочие конденсаторы", 52},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Sheet> sheets =
+            generate({item().letters(c.letters).number(1).kind(c.singular, c.plural)});
+        ASSERT_EQ(sheets.size(), 1u);
+        const QString first = QString::fromUtf8(c.first);
+        if (c.x == 22)
+            EXPECT_EQ(rowsOf(sheets[0]).at(0), QStringLiteral("22 270 ") + first) << c.letters;
+        else
+            EXPECT_EQ(rowsOf(sheets[0]).mid(0, 2), heading(270, c.first, c.x)) << c.plural;
+    }
+}
+
+TEST_F(PartsListTest, GroupWhoseElementsNameOtherKindsIsHeadedByItsFirst) {
+    const std::vector<Sheet> sheets =
+        generate({item().ref("DA2").kind("Усилитель", "Усилители"),
+                  item().ref("DA1").kind("Микросхема", "Микросхемы"), item().ref("DA3"),
+                  item().ref("DA4").kind("Усилитель", "Усилители")});
+    EXPECT_EQ(rowsOf(sheets.at(0)).mid(0, 2), heading(270, "Микросхемы"));
+    EXPECT_EQ(log_.lines().filter(QStringLiteral("WARNING : ")),
+              QStringList{QString::fromUtf8(
+                  "WARNING : Элементы DA блока \"АБВГ.468332.001\" разного вида: DA1 — "
+                  "\"Микросхемы\", DA2 — \"Усилители\"; заголовок группы — \"Микросхемы\";")});
+    // Alike neighbours of other kinds keep their own rows.
+    QStringList designators;
+    for (const QString& record : rowsOf(sheets.at(0))) {
+        if (record.startsWith(QLatin1String("22 ")))
+            designators << record.section(QLatin1Char(' '), 2);
+    }
+    EXPECT_EQ(designators, QStringList({QStringLiteral("DA1"), QStringLiteral("DA2"),
+                                        QStringLiteral("DA3"), QStringLiteral("DA4")}));
+}
+
 TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
     const struct {
         quint32 quantity;

@@ -65,6 +65,23 @@ TEST(PurchasedOrderList, KindWordsOfTheOrderList) {
             fromCp1251(purchasedOrderList({item().letters(c.letters).name("N").supply("S")}));
         EXPECT_EQ(text, u(kOrderHeader) + u(c.first) + u("\tN\tS\t\t1\t\t\r\n")) << c.letters;
     }
+    // The kind a netlist names: the table's word for a kind it knows, else its own singular.
+    const struct {
+        const char* letters;
+        const char* singular;
+        const char* plural;
+        const char* first;
+    } named[] = {
+        {"DA", "Микросхема", "Микросхемы", "Микросхема"},
+        {"DA", "", "микросхемы", "Микросхема"},
+        {"XP", "Вилка", "Вилки", "Вилка"},
+        {"XP", "", "Вилки", "XP"},
+    };
+    for (const auto& c : named) {
+        const QString text = fromCp1251(purchasedOrderList(
+            {item().letters(c.letters).kind(c.singular, c.plural).name("N").supply("S")}));
+        EXPECT_EQ(text, u(kOrderHeader) + u(c.first) + u("\tN\tS\t\t1\t\t\r\n")) << c.plural;
+    }
 }
 
 TEST(PurchasedLists, EmptyList) {

@@ -290,6 +290,17 @@ TEST(KicadFields, SetBNameJoinedWithoutEmptyParts) {
     EXPECT_FALSE(texts.adjust);
 }
 
+TEST(KicadFields, KindWithoutBracesIsSetAsSingularAndSetBsGroup) {
+    const ComponentTexts a = componentTexts(component("R1", "1k", {{"Тип", " Резистор "}}), {});
+    EXPECT_EQ(a.set, FieldSet::A);
+    EXPECT_EQ(a.kindSingular, u("Резистор"));
+    EXPECT_EQ(a.kindPlural, QString());
+    const ComponentTexts b = componentTexts(component("R1", "1k", {{"Группа", "Резисторы"}}), {});
+    EXPECT_EQ(b.set, FieldSet::B);
+    EXPECT_EQ(b.kindSingular, QString());
+    EXPECT_EQ(b.kindPlural, u("Резисторы"));
+}
+
 TEST(KicadFields, NeitherSetTakesValueThenDescription) {
     const struct {
         const char* reference;

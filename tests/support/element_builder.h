@@ -66,6 +66,12 @@ class ElementBuilder {
         element_.note = QString::fromUtf8(text);
         return *this;
     }
+    /// The kind a netlist's fields name: singular and plural word (either may be "").
+    ElementBuilder& kind(const char* singular, const char* plural) {
+        element_.kindSingular = QString::fromUtf8(singular);
+        element_.kindPlural = QString::fromUtf8(plural);
+        return *this;
+    }
     /// Chosen when the board is adjusted ("R1*").
     ElementBuilder& adjusted() {
         element_.adjust = true;

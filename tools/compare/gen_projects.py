@@ -16,6 +16,10 @@ blocks, malformed report and project lines, both report formats, near-duplicate 
 bytes that Windows-1251 does not define, the options (--quiet, --verbose, --canvas, --pdf on
 small projects) and
 the test fault hook BOM2ESKD_FAIL_WRITE.
+
+With --long-names every case has long names: half of the element names and explanations run
+to several lines of their columns, and the reports and the project file have long names with
+Cyrillic letters and spaces (as users name them on Windows).
 """
 import argparse
 import json
@@ -48,11 +52,21 @@ def long_text(rng):
     return "%s %s.%06d" % (text, rng.choice(["АБВГ", "ВГДЕ", "ЖЗИК"]), rng.randint(0, 999999))
 
 
+def long_file_name(rng, index):
+    """A report or project file name of about a hundred characters, Cyrillic with spaces."""
+    words = ["Модуль", "интерфейса", "RS-485", "плата", "питания", "процессорный", "узел",
+             "исполнение", "2", "с", "гальванической", "развязкой", "версия", "Ж", "ред"]
+    name = "%02d" % index
+    while len(name) < 90:
+        name += " " + rng.choice(words)
+    return name
+
+
 def decimal_number(rng, index):
     return "АБВГ.%06d.%03d" % (rng.randint(400000, 769999), index)
 
 
-def element_text(rng, long_share):
+def element_text(rng, long_share, long_explanations):
     if rng.random() < long_share:
         name = long_text(rng)
     else:
@@ -60,7 +74,7 @@ def element_text(rng, long_share):
         if rng.random() < 0.6:
             name += "-%d" % rng.randint(1, 999)
     explanation = rng.choice(EXPLANATIONS)
-    if rng.random() < 0.03:
+    if rng.random() < (0.5 if long_explanations else 0.03):
         explanation = long_text(rng)
     supply = rng.choice(SUPPLY)
     if rng.random() < 0.02:
@@ -98,7 +112,7 @@ def designator_for(rng, letters, counters):
     return "%s%d" % (letters, counters[letters])
 
 
-def write_case(root, index, rng, canvas_root):
+def write_case(root, index, rng, canvas_root, long_names=False):
     case = os.path.join(root, "c%04d" % index)
     project = os.path.join(case, "project")
     os.makedirs(project)
@@ -110,7 +124,7 @@ def write_case(root, index, rng, canvas_root):
                        "huge": (150, 600)}[size]
     malformed_share = rng.choice([0.0, 0.0, 0.02, 0.1, 0.3])
     reserved_share = rng.choice([0.0, 0.05, 0.2])
-    long_share = rng.choice([0.0, 0.0, 0.02, 0.1])
+    long_share = 0.5 if long_names else rng.choice([0.0, 0.0, 0.02, 0.1])
     crlf = rng.random() < 0.7
     numbers = [decimal_number(rng, i) for i in range(block_count)]
     if rng.random() < 0.05 and block_count > 1:
@@ -129,7 +143,7 @@ def write_case(root, index, rng, canvas_root):
     empty_blocks = {i for i in range(block_count) if rng.random() < 0.08}
     # Components: each of one kind (designator letters), as on real boards.
     pool = [(rng.choice(LETTERS[:14]) if rng.random() < 0.8 else rng.choice(LETTERS),)
-            + element_text(rng, long_share) for _ in range(rng.randint(3, 60))]
+            + element_text(rng, long_share, long_names) for _ in range(rng.randint(3, 60))]
 
     for b in range(block_count):
         fmt = formats[b]
@@ -164,9 +178,13 @@ def write_case(root, index, rng, canvas_root):
         if lines and rng.random() < 0.8:
             data += "\r\n" if crlf else "\n"
         raw = data.encode("cp1251", errors="replace")
-        if rng.random() < 0.03:
-            raw += b'"C1"@"1"@"\\\x98\\\x98"\r\n'  # a byte Windows-1251 does not define
+        # A byte Windows-1251 does not define (left out of the long-name cases, which compare
+        # the Windows build with the Linux one: Qt's codecs read that byte differently there).
+        if rng.random() < 0.03 and not long_names:
+            raw += b'"C1"@"1"@"\\\x98\\\x98"\r\n'
         name = "b%02d.%s" % (b, "BOM" if rng.random() < 0.05 else "bom")
+        if long_names:
+            name = "b" + long_file_name(rng, b) + ".bom"
         with open(os.path.join(project, name), "wb") as f:
             f.write(raw)
 
@@ -175,7 +193,7 @@ def write_case(root, index, rng, canvas_root):
         do_lines.append("# проект %d" % index)
     for b in range(block_count):
         name = os.listdir(project)
-        report = "./" + [n for n in name if n.startswith("b%02d." % b)][0]
+        report = "./" + [n for n in name if n.startswith(("b%02d." % b, "b%02d " % b))][0]
         number = numbers[b]
         fmt = formats[b]
         roll = rng.random()
@@ -200,6 +218,8 @@ def write_case(root, index, rng, canvas_root):
         do_lines = ["# только комментарии"]
     do_data = ("\r\n" if crlf else "\n").join(do_lines) + ("\r\n" if crlf else "\n")
     do_name = rng.choice(["proj.do", "проект.do"]) if rng.random() < 0.1 else "proj.do"
+    if long_names:
+        do_name = "проект " + long_file_name(rng, index) + ".do"
     with open(os.path.join(project, do_name), "wb") as f:
         f.write(do_data.encode("cp1251", errors="replace"))
 
@@ -252,6 +272,9 @@ def main():
     parser.add_argument("--seed", type=int, default=12)
     parser.add_argument("--canvas", required=True, help="the repository's canvas folder")
     parser.add_argument("--demo", help="the demo project folder, added as one more case")
+    parser.add_argument("--demo-pdf", action="store_true", help="the demo case runs with --pdf")
+    parser.add_argument("--long-names", action="store_true",
+                        help="long element texts and long Cyrillic file names in every case")
     options = parser.parse_args()
     if os.path.exists(options.out):
         shutil.rmtree(options.out)
@@ -260,7 +283,7 @@ def main():
     shutil.copytree(options.canvas, canvas_root)
     rng = random.Random(options.seed)
     for index in range(options.count):
-        write_case(options.out, index, rng, canvas_root)
+        write_case(options.out, index, rng, canvas_root, options.long_names)
     next_index = special_cases(options.out, options.count, canvas_root)
     if options.demo:
         case = os.path.join(options.out, "c%04d" % next_index)
@@ -269,7 +292,8 @@ def main():
         os.makedirs(os.path.join(case, "out"))
         os.symlink(os.path.relpath(canvas_root, case), os.path.join(case, "canvas"))
         with open(os.path.join(case, "case.json"), "w", encoding="utf-8") as f:
-            json.dump({"args": ["--verbose", "../project/demo.do"], "env": {}}, f)
+            json.dump({"args": ["--verbose"] + (["--pdf"] if options.demo_pdf else []) +
+                       ["../project/demo.do"], "env": {}}, f)
 
 
 if __name__ == "__main__":
