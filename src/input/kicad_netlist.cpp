@@ -843,10 +843,17 @@ QString documentValue(const NetlistComponent& component) {
 
 /// A field's value for a name template: aliases and the Value in document form.
 QString templateField(const NetlistComponent& component, const QString& name) {
+    // The aliases as texts, made once.
+    static const std::vector<QString> kAliasTexts = [] {
+        std::vector<QString> texts;
+        for (const auto& alias : kAliases)
+            texts.push_back(u(alias.alias));
+        return texts;
+    }();
     QString field = name;
-    for (const auto& alias : kAliases) {
-        if (name == u(alias.alias))
-            field = QLatin1String(alias.field);
+    for (std::size_t i = 0; i < kAliasTexts.size(); ++i) {
+        if (name == kAliasTexts[i])
+            field = QLatin1String(kAliases[i].field);
     }
     if (field == QLatin1String("Value"))
         return documentValue(component);
@@ -1064,11 +1071,17 @@ const Multiplier kMultipliers[] = {
 
 /// The multiplier written at `at`, its length in `length`; null when there is none.
 const Multiplier* multiplierAt(const QString& text, int at, int& length) {
-    for (const Multiplier& multiplier : kMultipliers) {
-        const QString written = u(multiplier.written);
-        if (text.midRef(at, written.size()) == written) {
-            length = written.size();
-            return &multiplier;
+    // The written forms as texts, made once.
+    static const std::vector<QString> kWritten = [] {
+        std::vector<QString> written;
+        for (const Multiplier& multiplier : kMultipliers)
+            written.push_back(u(multiplier.written));
+        return written;
+    }();
+    for (std::size_t i = 0; i < kWritten.size(); ++i) {
+        if (text.midRef(at, kWritten[i].size()) == kWritten[i]) {
+            length = kWritten[i].size();
+            return &kMultipliers[i];
         }
     }
     return nullptr;
@@ -1223,19 +1236,22 @@ void readKicadNetlist(const QByteArray& bytes, ReportReading& reading) {
     int withoutConvention = 0;
     QHash<QString, const NetlistComponent*> seen;
     for (const NetlistComponent& component : netlist.components) {
-        const QString where = placeText(component.line, component.column);
-        const QString named = u("Компонент \"") + component.reference + u("\" (") + where + u(")");
+        // The component as a log line names it; made only for a line.
+        const auto named = [&component] {
+            return u("Компонент \"") + component.reference + u("\" (") +
+                   placeText(component.line, component.column) + u(")");
+        };
         Element element;
         element.decimalNumber = reading.decimalNumber();
         element.quantity = 1;
         if (!splitReference(component.reference, element.refLetters, element.refNumber)) {
-            log.error(named + u(" не пронумерован; пронумеруйте компоненты схемы;"));
+            log.error(named() + u(" не пронумерован; пронумеруйте компоненты схемы;"));
             reading.fail();
             continue;
         }
         const auto duplicate = seen.constFind(component.reference);
         if (duplicate != seen.constEnd()) {
-            log.error(named + u(": позиционное обозначение повторяется (впервые: ") +
+            log.error(named() + u(": позиционное обозначение повторяется (впервые: ") +
                       placeText(duplicate.value()->line, duplicate.value()->column) +
                       u("); оставлен первый;"));
             reading.fail();
@@ -1243,11 +1259,11 @@ void readKicadNetlist(const QByteArray& bytes, ReportReading& reading) {
         }
         seen.insert(component.reference, &component);
         if (component.excludeFromBom) {
-            log.line(u("   ") + named + u(" исключён из перечня материалов (exclude_from_bom);"));
+            log.line(u("   ") + named() + u(" исключён из перечня материалов (exclude_from_bom);"));
             continue;
         }
         if (component.dnp && !reading.options().keepDnp) {
-            log.line(u("   ") + named + u(" не устанавливается (DNP) и не входит в документы;"));
+            log.line(u("   ") + named() + u(" не устанавливается (DNP) и не входит в документы;"));
             continue;
         }
         const ComponentTexts texts = componentTexts(component, mapping);
@@ -1261,7 +1277,7 @@ void readKicadNetlist(const QByteArray& bytes, ReportReading& reading) {
         element.kindPlural = windows1251Text(texts.kindPlural, &missing);
         element.adjust = texts.adjust;
         for (const QString& character : missing) {
-            log.warning(named + u(": символа \"") + character +
+            log.warning(named() + u(": символа \"") + character +
                         u("\" нет в кодировке Windows-1251; записан \"?\";"));
         }
         if (component.dnp) {

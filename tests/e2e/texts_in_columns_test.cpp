@@ -5,6 +5,7 @@
 // three-digit positions, large quantities, a long product name in the title block.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,17 @@ const Results& results() {
                 separateRows ? QStringList{QStringLiteral("--separate-rows")} : QStringList(),
                 folder.projectFile(), r);
         }
+        {
+            // The KiCad demo board: marked parts, notes, kinds named by its fields.
+            ProjectFolder folder;
+            EXPECT_TRUE(folder.copyCanvases());
+            for (const char* file : {"amplifier.xml", "amplifier.ini"}) {
+                EXPECT_TRUE(QFile::copy(sourceDir() + u("/examples/kicad/") + u(file),
+                                        folder.path(u("project/") + u(file))));
+            }
+            runAndCheck(u("KiCad board"), folder, {QStringLiteral("--out"), folder.out()},
+                        folder.path(QStringLiteral("project/amplifier.xml")), r);
+        }
         for (unsigned seed = 1; seed <= 8; ++seed) {
             ProjectFolder folder;
             EXPECT_TRUE(folder.copyCanvases());
@@ -342,16 +354,18 @@ void expectTexts(const char* canvas, std::initializer_list<const char*> texts) {
 TEST(TextsInColumns, EveryTextOfThePartsListsLiesInItsColumnAndTheFrame) {
     expectTextsInColumns(kPartsListLayout.form.canvasName);
     // Designators of three digits as a range broken after its "...", and as a pair broken
-    // after its comma; graph 1 of two lines above the document's kind.
-    expectTexts(kPartsListLayout.form.canvasName,
-                {"VD100...", "VD115", "XS100,", "XS101", "Блок управления приводом",
-                 "запорной арматуры", "Перечень элементов"});
+    // after its comma; graph 1 of two lines above the document's kind; a marked range, a note
+    // and a kind's heading of the KiCad board.
+    expectTexts(
+        kPartsListLayout.form.canvasName,
+        {"VD100...", "VD115", "XS100,", "XS101", "Блок управления приводом", "запорной арматуры",
+         "Перечень элементов", "C8*...", "C11*", "51...150 кОм", "Вилки"});
 }
 
 TEST(TextsInColumns, EveryTextOfThePurchasedItemsListsLiesInItsColumnAndTheFrame) {
     expectTextsInColumns(kPurchasedListLayout.form.canvasName);
     // Quantities of four to six digits.
-    expectTexts(kPurchasedListLayout.form.canvasName, {"3753", "125000"});
+    expectTexts(kPurchasedListLayout.form.canvasName, {"3753", "125000", "Радиаторы", "Вилка"});
 }
 
 }  // namespace
