@@ -99,6 +99,7 @@ void PurchasedListSheets::buildSheet() {
         const size_t entryStart = cursor_;
         // The entry goes straight into the block, and out again when it moves on whole.
         const int entryTextStart = block_.size();
+        const int entryWarnings = sheet_.warningCount();
         bool complete = true;
         if (tail_.continues) {
             complete = writeContinuation();
@@ -122,6 +123,7 @@ void PurchasedListSheets::buildSheet() {
         if (sheet_.entryMovesOn(firstEntry)) {
             cursor_ = entryStart;  // moves whole, with its heading, to the next sheet
             block_.truncate(entryTextStart);
+            sheet_.dropWarningsAfter(entryWarnings);
             break;
         }
         if (!complete)

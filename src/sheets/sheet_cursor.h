@@ -88,6 +88,12 @@ class SheetCursor {
 
     /// Adds a run-log warning (without "WARNING : ") of the document.
     void warn(const QString& warning) { laidOut_.warnings.append(warning); }
+    /// The number of warnings so far, and dropping those added after such a count: for an
+    /// entry taken out of its sheet again, to be laid out anew on the next one.
+    int warningCount() const { return laidOut_.warnings.size(); }
+    void dropWarningsAfter(int count) {
+        laidOut_.warnings.erase(laidOut_.warnings.begin() + count, laidOut_.warnings.end());
+    }
 
     /// The sheets and warnings so far.
     const LaidOutSheets& laidOut() const { return laidOut_; }

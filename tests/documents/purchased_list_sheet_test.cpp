@@ -19,8 +19,9 @@ using sheets::letteringWidth;
 
 namespace {
 
-/// Orders and lays out the purchased list and returns the sheet texts, decoded.
-QStringList layOut(std::vector<Element> expanded) {
+/// Orders and lays out the purchased list and returns the sheet texts, decoded (and the run
+/// log's lines in `logLines`).
+QStringList layOut(std::vector<Element> expanded, QStringList* logLines = nullptr) {
     LogCapture log;
     QTemporaryDir dir;
     const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
@@ -31,6 +32,8 @@ QStringList layOut(std::vector<Element> expanded) {
     QStringList sheets;
     for (const QByteArray& sheet : generator.sheets())
         sheets << windows1251()->toUnicode(sheet);
+    if (logLines)
+        *logLines = log.lines();
     return sheets;
 }
 
@@ -393,6 +396,25 @@ TEST(PurchasedSheet, EntryInTheMiddleOfAGroupMovesWhole) {
     EXPECT_EQ(rowAt(sheets[1], 259)[32], u("Конденсатор"));
     EXPECT_EQ(rowAt(sheets[1], 251)[32], u("К10-17-010"));
     EXPECT_EQ(rowAt(sheets[1], 243), (Row{{379, u("2")}}));
+}
+
+TEST(PurchasedSheet, AnEntryThatMovesOnIsNamedInWarningsOnlyWhereItStands) {
+    // The entry of the last test with a word too wide for "Наименование": broken at the
+    // column's edge, and named once, on sheet 2, where the entry is written.
+    const char* name = "К10-17-010-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::vector<Element> list = capacitors(9);
+    list[0].explanation.clear();
+    list.push_back(item().letters("C").name(name).block(subBlock(1)));
+    list.push_back(item().letters("C").name(name).block(subBlock(2)));
+    QStringList log;
+    const QStringList sheets = layOut(list, &log);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(rowAt(sheets[1], 259)[32], u("Конденсатор"));
+    EXPECT_EQ(log.filter(u("WARNING : ")),
+              QStringList({u("WARNING : Слово \"") + u(name) +
+                           u("\" шире графы \"Наименование\" документа \"АБВГ.468000.001ВП\", "
+                             "лист 2: разорвано по краю графы; текст \"") +
+                           u(name) + u("\";")}));
 }
 
 struct SplitCase {
