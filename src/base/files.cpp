@@ -12,17 +12,35 @@ namespace bom2eskd {
 
 namespace files {
 
-bool readTextFile(const QString& path, QByteArray& content) {
+ReadResult readTextFile(const QString& path, QByteArray& content, qint64 limit) {
     content.clear();
-    if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    content = file.readAll();
+    QFile file;
+    switch (platform::openRegularFile(file, path)) {
+        case platform::InputOpening::Opened:
+            break;
+        case platform::InputOpening::Failed:
+            return ReadResult::CannotOpen;
+        case platform::InputOpening::NotRegular:
+            return ReadResult::NotRegular;
+    }
+    const qint64 size = file.size();
+    if (size > limit)
+        return ReadResult::TooLarge;
+    // What the file holds and what it grew by meanwhile, up to a byte past the limit.
+    content = file.read(size + 1);
+    while (content.size() <= limit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(qMin<qint64>(1 << 20, limit + 1 - content.size()));
+        if (more.isEmpty())
+            break;
+        content += more;
+    }
     if (file.error() != QFileDevice::NoError) {
         content.clear();
-        return false;
+        return ReadResult::CannotOpen;
+    }
+    if (content.size() > limit) {
+        content.clear();
+        return ReadResult::TooLarge;
     }
     // Text mode: CR LF becomes LF; a CR not followed by LF is kept. In place, moving the bytes
     // between two CRs in one go.
@@ -44,7 +62,20 @@ bool readTextFile(const QString& path, QByteArray& content) {
             *out++ = *in++;
     }
     content.truncate(static_cast<int>(out - content.constData()));
-    return true;
+    return ReadResult::Read;
+}
+
+QString whyNotRead(ReadResult result, qint64 limit) {
+    switch (result) {
+        case ReadResult::NotRegular:
+            return QString::fromUtf8(": это не обычный файл (канал, устройство)");
+        case ReadResult::TooLarge:
+            return QString::fromUtf8(": он больше %1 байт").arg(limit);
+        case ReadResult::Read:
+        case ReadResult::CannotOpen:
+            break;
+    }
+    return QString();
 }
 
 bool LineReader::next(QByteArray& line) {

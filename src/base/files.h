@@ -16,9 +16,29 @@ namespace bom2eskd {
 /// outputs, directory checks. Platform differences and test-only fault injection live here.
 namespace files {
 
+/// The most bytes an input file may hold (a project file, a report, a title-block file, a
+/// canvas), and all the reports of a project together: a larger input is refused before it is
+/// read, so that no input makes the run run out of memory.
+constexpr qint64 kInputLimit = qint64(128) << 20;
+
+/// How reading an input went.
+enum class ReadResult {
+    Read,
+    /// Missing, unreadable or a folder.
+    CannotOpen,
+    /// Not a regular file (a FIFO, a device): not opened for reading, so nothing blocks.
+    NotRegular,
+    /// Larger than the limit: not read.
+    TooLarge,
+};
+
 /// Reads a whole input file as Windows text mode reads it: each CR LF pair becomes one LF,
-/// a lone CR stays. False when the file cannot be opened (missing, a directory, unreadable).
-bool readTextFile(const QString& path, QByteArray& content);
+/// a lone CR stays. Only a regular file of at most `limit` bytes is read.
+ReadResult readTextFile(const QString& path, QByteArray& content, qint64 limit = kInputLimit);
+
+/// Why an input was not read, for the log line that names it: empty for one that cannot be
+/// opened (its line says it all), else ": " and the reason; `limit` as given to readTextFile().
+QString whyNotRead(ReadResult result, qint64 limit = kInputLimit);
 
 /// Walks the lines of text read by readTextFile(); each line keeps its LF, and a last line
 /// without one is a line too.

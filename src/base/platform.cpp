@@ -9,10 +9,12 @@
 #include "base/cp1251_codec.h"
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +82,66 @@ QString outputFileName(const QString& path) {
 #ifdef Q_OS_WIN
     QTextCodec* codec = windows1251();
     return codec->toUnicode(codec->fromUnicode(path));
+#else
+    return path;
+#endif
+}
+
+InputOpening openRegularFile(QFile& file, const QString& path) {
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(path);
+    const wchar_t* name = reinterpret_cast<const wchar_t*>(native.utf16());
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return InputOpening::Failed;
+    // A device name (CON, NUL, COM1) or a pipe opens without blocking; only a disk file is read.
+    const HANDLE handle =
+        CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return InputOpening::Failed;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return InputOpening::NotRegular;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return InputOpening::Failed;
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        _close(descriptor);
+        return InputOpening::Failed;
+    }
+    return InputOpening::Opened;
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return InputOpening::Failed;
+    if (!S_ISREG(status.st_mode))
+        return InputOpening::NotRegular;
+    // Without blocking: were the name a FIFO by now, its open would wait for a writer.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return InputOpening::Failed;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool special = !S_ISDIR(status.st_mode);
+        ::close(descriptor);
+        return special ? InputOpening::NotRegular : InputOpening::Failed;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return InputOpening::Failed;
+    }
+    return InputOpening::Opened;
+#endif
+}
+
+QString fileNameKey(const QString& path) {
+#ifdef Q_OS_WIN
+    return outputFileName(path).toCaseFolded();
 #else
     return path;
 #endif

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+class QFile;
 class QFileDevice;
 class QTextStream;
 
@@ -36,6 +37,25 @@ QString canvasFileName(const QString& path);
 /// The name under which a document or list is written: on Windows the path reaches the file
 /// system in Windows-1251; unchanged elsewhere.
 QString outputFileName(const QString& path);
+
+/// What tells the names of two outputs apart on the file system: the name as it reaches the
+/// file system, and on Windows, whose file systems ignore case, in one case.
+QString fileNameKey(const QString& path);
+
+/// How opening an input went.
+enum class InputOpening {
+    Opened,
+    /// Missing, unreadable or a folder.
+    Failed,
+    /// A FIFO, a device or anything else that is no regular file: never read (it may block or
+    /// never end).
+    NotRegular,
+};
+
+/// Opens an input for reading only when it is a regular file: checked before opening without
+/// opening it (a FIFO's open would block), and again on the file opened (which the checked
+/// name may have been replaced by meanwhile), opened so that not even that open blocks.
+InputOpening openRegularFile(QFile& file, const QString& path);
 
 /// Makes the system write what the open file holds onto the disk; false when it reports an error
 /// (a file system that cannot sync this kind of file counts as done).

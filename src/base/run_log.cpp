@@ -175,6 +175,11 @@ void RunLog::cannotOpen(const QString& path, const char* after) {
     error(fileText("Не могу открыть", path, after));
 }
 
+void RunLog::cannotOpen(const QString& path, const char* after, const QString& why,
+                        const char* end) {
+    error(fileText("Не могу открыть", path, after) + why + QString::fromUtf8(end));
+}
+
 void RunLog::cannotCreate(const QString& path, const char* after) {
     error(fileText("Не могу создать", path, after));
 }

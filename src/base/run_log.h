@@ -70,6 +70,10 @@ class RunLog {
     void cannotOpen(const QString& path, const char* after = " файл;");
     void cannotCreate(const QString& path, const char* after = " файл;");
     void cannotWrite(const QString& path, const char* after = " файл;");
+    /// "Не могу открыть" with why the file was not read (`why`: ": это не обычный файл ...",
+    /// or empty) between `after` and the closing `end`.
+    void cannotOpen(const QString& path, const char* after, const QString& why,
+                    const char* end = ";");
 
     /// Error lines written.
     int errorLines() const { return errorCount_; }

@@ -1,7 +1,6 @@
 #include "check/similar_pairs.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 
 #include "check/text_containment.h"
@@ -62,6 +61,10 @@ SimilarPairs::SimilarPairs(const std::vector<Element>& elements) : classOf_(elem
     }
     const auto empty = nameIndex.constFind(QString());
     emptyName_ = empty == nameIndex.constEnd() ? -1 : empty.value();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (nameOf_[classOf_[i]] == emptyName_)
+            emptyNameMembers_.push_back(i);
+    }
 
     relatedNames_ = containedTexts(names);
     const std::vector<std::vector<int>> contained = relatedNames_;
@@ -70,43 +73,41 @@ SimilarPairs::SimilarPairs(const std::vector<Element>& elements) : classOf_(elem
             relatedNames_[shorter].push_back(static_cast<int>(longer));
     }
 
-    allClasses_.resize(classes);
-    std::iota(allClasses_.begin(), allClasses_.end(), 0);
     gradedFor_.assign(classes, -1);
     remaining_.resize(classes);
     for (int c = 0; c < classes; ++c)
         remaining_[c] = members_[c].size();
-    pairsOf_.resize(classes);
+    partnersOf_.resize(classes);
     found_.assign(classes, false);
 }
 
-const std::vector<SimilarPair>& SimilarPairs::of(size_t i) {
+const SimilarPartners& SimilarPairs::of(size_t i) {
     const int cls = classOf_[i];
     if (!found_[cls]) {
-        pairsOf_[cls] = findPairs(cls);
+        partnersOf_[cls] = findPartners(cls);
         found_[cls] = true;
     }
     if (--remaining_[cls] == 0) {
-        // The class's last member: its pairs are freed on the next call.
-        released_.swap(pairsOf_[cls]);
-        std::vector<SimilarPair>().swap(pairsOf_[cls]);
+        // The class's last member: its partners are freed on the next call.
+        released_ = std::move(partnersOf_[cls]);
+        partnersOf_[cls] = SimilarPartners();
         return released_;
     }
-    return pairsOf_[cls];
+    return partnersOf_[cls];
 }
 
-std::vector<SimilarPair> SimilarPairs::findPairs(int cls) {
-    std::vector<SimilarPair> classes;
+SimilarPartners SimilarPairs::findPartners(int cls) {
     const int name = nameOf_[cls];
+    if (name == emptyName_)
+        return partnersOfEmptyName(cls);
+    // The partners with other names than the empty one, graded; then the elements of the
+    // empty name, every one a partner, graded only as far as they are listed.
+    std::vector<SimilarPair> classes;
     gradeAgainst(cls, classesByName_[name], classes);
     if (texts_[cls].hasExplanation)
         gradeAgainst(cls, classesByExplanation_[texts_[cls].explanation[kLastStage]], classes);
     for (const int related : relatedNames_[name])
         gradeAgainst(cls, classesByName_[related], classes);
-    if (name == emptyName_)
-        gradeAgainst(cls, allClasses_, classes);
-    else if (emptyName_ >= 0)
-        gradeAgainst(cls, classesByName_[emptyName_], classes);
 
     std::vector<SimilarPair> pairs;
     for (const SimilarPair& pair : classes) {
@@ -115,13 +116,41 @@ std::vector<SimilarPair> SimilarPairs::findPairs(int cls) {
     }
     std::sort(pairs.begin(), pairs.end(),
               [](const SimilarPair& a, const SimilarPair& b) { return a.other < b.other; });
-    return pairs;
+
+    SimilarPartners partners;
+    partners.count = pairs.size() + emptyNameMembers_.size();
+    const size_t listed = std::min(partners.count, size_t(kListedSimilarPartners));
+    size_t fromPairs = 0;
+    size_t fromEmpty = 0;
+    while (partners.listed.size() < listed) {
+        const bool takePair =
+            fromEmpty == emptyNameMembers_.size() ||
+            (fromPairs < pairs.size() && pairs[fromPairs].other < emptyNameMembers_[fromEmpty]);
+        if (takePair) {
+            partners.listed.push_back(pairs[fromPairs++]);
+        } else {
+            const size_t j = emptyNameMembers_[fromEmpty++];
+            partners.listed.push_back({j, gradeSimilarity(texts_[cls], texts_[classOf_[j]])});
+        }
+    }
+    return partners;
+}
+
+SimilarPartners SimilarPairs::partnersOfEmptyName(int cls) {
+    SimilarPartners partners;
+    partners.count = classOf_.size() - members_[cls].size();
+    for (size_t j = 0; j < classOf_.size() && partners.listed.size() < kListedSimilarPartners;
+         ++j) {
+        if (classOf_[j] != cls)
+            partners.listed.push_back({j, gradeSimilarity(texts_[cls], texts_[classOf_[j]])});
+    }
+    return partners;
 }
 
 void SimilarPairs::gradeAgainst(int cls, const std::vector<int>& others,
                                 std::vector<SimilarPair>& found) {
     for (const int other : others) {
-        if (gradedFor_[other] == cls)
+        if (gradedFor_[other] == cls || nameOf_[other] == emptyName_)
             continue;
         gradedFor_[other] = cls;
         const SimilarityLevel level = gradeSimilarity(texts_[cls], texts_[other]);

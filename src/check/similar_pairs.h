@@ -18,21 +18,35 @@ struct SimilarPair {
     SimilarityLevel level;
 };
 
+/// The warned pairs (i, j) of one element i: the first of them in ascending order of j, at most
+/// kListedSimilarPartners, and how many there are in all.
+struct SimilarPartners {
+    std::vector<SimilarPair> listed;
+    size_t count = 0;
+};
+
 /// Finds the ordered pairs of a list that the similarity check warns about (grade neither 0 nor
 /// 17) without grading every pair: elements with equal letters, name, explanation and supply
-/// document grade alike, and only those with equal fully normalized names or explanations, or
-/// with one normalized name inside the other, can grade below 17.
+/// document grade alike (0 with each other), and only those with equal fully normalized names
+/// or explanations, or with one normalized name inside the other, can grade below 17; every
+/// such pair of different texts does. So an element's partners are counted without grading
+/// them, and only those listed are graded: an empty normalized name, which is inside every
+/// other name, costs as little as any other.
 class SimilarPairs {
   public:
     /// Indexes the list; it must outlive this object and stay unchanged.
     explicit SimilarPairs(const std::vector<Element>& elements);
-    /// The pairs (i, j) in ascending order of j; valid until the next call. Asked once per i.
-    const std::vector<SimilarPair>& of(size_t i);
+    /// The partners of element i; valid until the next call. Asked once per i.
+    const SimilarPartners& of(size_t i);
 
   private:
-    /// The pairs of the elements of one class, with all their other elements.
-    std::vector<SimilarPair> findPairs(int cls);
-    /// Grades the class against every class of the list not graded yet for it.
+    /// The partners of the elements of one class.
+    SimilarPartners findPartners(int cls);
+    /// The partners of a class whose fully normalized name is empty: every element of
+    /// another class.
+    SimilarPartners partnersOfEmptyName(int cls);
+    /// Grades the class against every class of `others` not graded yet for it, leaving out
+    /// the classes of the empty name (taken apart).
     void gradeAgainst(int cls, const std::vector<int>& others, std::vector<SimilarPair>& found);
 
     /// Class of every element.
@@ -49,20 +63,21 @@ class SimilarPairs {
     std::vector<std::vector<int>> relatedNames_;
     /// Index of the empty fully normalized name, -1 when no class has one.
     int emptyName_ = -1;
+    /// The elements whose fully normalized name is empty, ascending: partners of every
+    /// element with another name.
+    std::vector<size_t> emptyNameMembers_;
     /// Classes of every fully normalized explanation.
     QHash<QString, std::vector<int>> classesByExplanation_;
-    /// All classes, in order (an empty name is contained in every other name).
-    std::vector<int> allClasses_;
     /// Class last graded against every class, to grade each pair once.
     std::vector<int> gradedFor_;
-    /// Members of every class not asked for yet; the pairs of a class are kept until then.
+    /// Members of every class not asked for yet; the partners of a class are kept until then.
     std::vector<size_t> remaining_;
-    /// Pairs of every class whose members are being asked for.
-    std::vector<std::vector<SimilarPair>> pairsOf_;
-    /// Whether the pairs of a class have been found.
+    /// Partners of every class whose members are being asked for.
+    std::vector<SimilarPartners> partnersOf_;
+    /// Whether the partners of a class have been found.
     std::vector<bool> found_;
-    /// The pairs of the class whose last member was asked for last.
-    std::vector<SimilarPair> released_;
+    /// The partners of the class whose last member was asked for last.
+    SimilarPartners released_;
 };
 
 }  // namespace bom2eskd

@@ -129,15 +129,23 @@ void checkSimilarity(RunLog& log, const std::vector<Element>& purchased) {
         messages[level] = similarityMessage(level) + QStringLiteral(" :");
     const QString indent = QStringLiteral("    ");
     for (size_t i = 0; i < purchased.size(); ++i) {
-        const std::vector<SimilarPair>& similar = pairs.of(i);
-        if (similar.empty())
+        const SimilarPartners& similar = pairs.of(i);
+        if (similar.count == 0)
             continue;
         const RunLog::Batch batch(log);  // the warnings of one element are written in one go
         const QString first = indent + purchased[i].toLogText();
-        for (const SimilarPair& pair : similar) {
+        for (const SimilarPair& pair : similar.listed) {
             log.warning(messages[pair.level]);
             log.line(first);
             log.line(indent + purchased[pair.other].toLogText());
+            log.emptyLine();
+        }
+        if (similar.listed.size() < similar.count) {
+            log.warning(QString::fromUtf8(" Найдено сходство ещё с %1 элементами (перечислены "
+                                          "первые %2) :")
+                            .arg(similar.count - similar.listed.size())
+                            .arg(kListedSimilarPartners));
+            log.line(first);
             log.emptyLine();
         }
     }

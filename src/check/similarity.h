@@ -42,8 +42,13 @@ SimilarityLevel gradeSimilarity(const Element& a, const Element& b);
 /// The warning message of a level from 1 to 15 (it begins with a blank); empty otherwise.
 QString similarityMessage(SimilarityLevel level);
 
+/// The most similar partners listed for one element: past them the log says how many more
+/// there are, once, so that the log stays linear in the list however alike its items are.
+constexpr int kListedSimilarPartners = 10;
+
 /// Logs a warning for every ordered pair of the purchased list that looks like two spellings
-/// of one component.
+/// of one component, in list order; of an element with more than kListedSimilarPartners
+/// partners only the first ones, then one warning saying how many more there are.
 void checkSimilarity(RunLog& log, const std::vector<Element>& purchased);
 
 }  // namespace bom2eskd

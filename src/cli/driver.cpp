@@ -7,12 +7,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,8 +72,21 @@ const char kHelp[] =
     "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
     "missing or incomplete.\n";
 
+/// Writes a text to the console with its control characters but line ends and TABs escaped
+/// ("\x1B"): texts of the inputs (a file name, a report line in an error) reach a terminal as
+/// what they say, never as its commands.
 void print(FILE* to, const QString& text) {
-    platform::writeConsole(to, text);
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\t'))
+            shown += QStringLiteral("\\x") +
+                     QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    platform::writeConsole(to, shown);
 }
 
 /// Measuring aid for benchmarks: when BOM2ESKD_STAGE_TIMES is set, each stage's wall time is
@@ -353,6 +369,33 @@ constexpr int kBackgroundThreads = 3;
 /// How many jobs wait at most to be taken.
 constexpr size_t kBackgroundQueue = 64;
 
+/// The outputs of a run so far, by the name that reaches the file system, with the project
+/// line each was made for: two outputs of one run must not have one name (a decimal number
+/// listed twice, or "X" beside "XПЭ3", would replace one block's document by another's).
+class OutputNames {
+  public:
+    /// Takes the name of an output of `entry`; false, with an error line naming both project
+    /// lines, when an earlier output of the run has that name: this one is then not written.
+    bool take(RunLog& log, const QString& path, const input::ProjectEntry& entry) {
+        const auto earlier = owners_.constFind(platform::fileNameKey(path));
+        if (earlier == owners_.constEnd()) {
+            owners_.insert(platform::fileNameKey(path), &entry);
+            return true;
+        }
+        log.error(QString::fromUtf8("Файл \"%1\" строки %2 файла проекта (%3) не записан: это "
+                                    "имя уже у файла строки %4 (%5);")
+                      .arg(path)
+                      .arg(entry.line)
+                      .arg(entry.toString())
+                      .arg(earlier.value()->line)
+                      .arg(earlier.value()->toString()));
+        return false;
+    }
+
+  private:
+    QHash<QString, const input::ProjectEntry*> owners_;
+};
+
 /// Runs the stages once the log is open.
 StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
                        const PartsListOptions& partsList, const QStringList& standardPrefixes,
@@ -406,7 +449,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     applyDocumentTitleBlocks(documents, titleBlocks);
     // The expanded list points into the documents' elements, which stay unchanged from here on.
     std::vector<ExpandedElement> expanded;
-    complete = expandBlocks(log, documents, expanded) && complete;
+    const Expansion expansion = expandBlocks(log, documents, expanded);
+    complete = expansion == Expansion::Whole && complete;
     clock.stageDone("expansion");
     // The one order of the purchased-items list (its sheet, its text lists and the similarity
     // check all take this list) needs nothing the blocks' documents do: it is made in the
@@ -443,22 +487,30 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
         });
     };
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
+    OutputNames names;
     for (size_t k = 0; k < 2 * blocks; ++k) {
         const sheets::LaidOutSheets laidOut = next.get();
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
         const size_t i = k % blocks;
         if (k < blocks) {
+            // A block without elements gets no parts list: its name is not taken.
             PartsListGenerator generator(
                 log, paths.out, paths.canvasDir, documents[i],
                 documentOptions(options, titleBlocks[i], kPartsListLayout.form));
-            complete = generator.run(laidOut) && complete;
+            if (!documents[i].elements.empty() && !names.take(log, generator.path(), entries[i]))
+                complete = false;
+            else
+                complete = generator.run(laidOut) && complete;
         } else {
             SpecificationGenerator generator(
                 log, paths.out, paths.canvasDir, documents[i],
                 documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
                 specificationInputs(i));
-            complete = generator.run(laidOut) && complete;
+            if (!names.take(log, generator.path(), entries[i]))
+                complete = false;
+            else
+                complete = generator.run(laidOut) && complete;
         }
         if (k + 1 == blocks)
             clock.stageDone("parts-lists");
@@ -469,11 +521,25 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     PurchasedListGenerator purchasedList(
         log, paths.out, paths.canvasDir, purchased, entries.front().decimalNumber,
         documentOptions(options, titleBlocks.front(), kPurchasedListLayout.form), productName(0));
-    complete = purchasedList.writeSheet() && complete;
-    clock.stageDone("purchased-sheet");
-    complete = purchasedList.writeTextList() && complete;
-    complete = purchasedList.writeOrderList() && complete;
-    clock.stageDone("purchased-text-lists");
+    // A hierarchy too large to expand leaves the purchased-items list out (the expansion
+    // logged why): the earlier list and its text lists stay as they were.
+    if (expansion != Expansion::TooLarge) {
+        const input::ProjectEntry& top = entries.front();
+        if (names.take(log, purchasedList.sheetPath(), top))
+            complete = purchasedList.writeSheet() && complete;
+        else
+            complete = false;
+        clock.stageDone("purchased-sheet");
+        if (names.take(log, purchasedList.textListPath(), top))
+            complete = purchasedList.writeTextList() && complete;
+        else
+            complete = false;
+        if (names.take(log, purchasedList.orderListPath(), top))
+            complete = purchasedList.writeOrderList() && complete;
+        else
+            complete = false;
+        clock.stageDone("purchased-text-lists");
+    }
     checkSimilarity(log, purchased);
     clock.stageDone("similarity");
     if (pdfs) {
@@ -512,13 +578,21 @@ int runProject(const RunOptions& options) {
     if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
                                                     QIODevice::Text | QIODevice::Unbuffered)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
-        if (options.board)
-            print(stderr, QStringLiteral("bom2eskd: cannot create the run log %1\n").arg(logShown));
+        QString why;
+        if (!QFileInfo(paths.out.dir).isDir())
+            why = options.board ? QStringLiteral("the folder %1 does not exist")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)))
+                                : QStringLiteral(
+                                      "the folder \"out\" beside the project file's folder must "
+                                      "exist");
+        else if (QFileInfo(logPath).isDir())
+            why = QStringLiteral("a folder stands in its place");
         else
-            print(stderr,
-                  QStringLiteral("bom2eskd: cannot create the run log %1: the folder \"out\" "
-                                 "beside the project file's folder must exist\n")
-                      .arg(logShown));
+            why = QStringLiteral("the folder %1 cannot be written (%2)")
+                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)),
+                           logFile.errorString());
+        print(stderr,
+              QStringLiteral("bom2eskd: cannot create the run log %1: %2\n").arg(logShown, why));
         return 1;
     }
     QTextStream logStream(&logFile);
@@ -550,8 +624,18 @@ int runProject(const RunOptions& options) {
     const QStringList standardPrefixes = options.standardsSet
                                              ? options.standardPrefixes
                                              : SpecificationSections::defaultStandardPrefixes();
-    const StagesResult stages =
-        runStages(log, paths, options.pdf, partsList, standardPrefixes, clock);
+    // A failure that no stage can go on from (memory exhausted, a thread that cannot be
+    // started) ends the run as a failed one: its temporary files are removed as the stages
+    // unwind, every earlier output stays as it was, and the log says why.
+    StagesResult stages;
+    try {
+        stages = runStages(log, paths, options.pdf, partsList, standardPrefixes, clock);
+    } catch (const std::bad_alloc&) {
+        log.error(QString::fromUtf8("Не хватает памяти; работа прервана;"));
+    } catch (const std::exception& failure) {
+        log.error(
+            QString::fromUtf8("Работа прервана: %1;").arg(QString::fromLocal8Bit(failure.what())));
+    }
     const bool reachedDocuments = stages.reachedDocuments;
     const bool failed = !stages.complete;
     logStream.flush();

@@ -105,25 +105,30 @@ std::vector<PartsListRow> rowsOf(const std::vector<Element>& elements, bool merg
     rows.reserve(listed.size());
     // The line of the letters so far that reaches the highest number.
     const Element* reaching = nullptr;
+    // A report line's own quantity: the readers read at most 32 bits (only the block
+    // hierarchy multiplies it past them, for the purchased-items list).
+    const auto count = [](const Element* element) {
+        return static_cast<quint32>(element->quantity);
+    };
     for (const Element* element : listed) {
-        const quint32 last = element->refNumber + element->quantity - 1u;
+        const quint32 last = element->refNumber + count(element) - 1u;
         if (reaching && reaching->refLetters == element->refLetters &&
-            element->refNumber <= reaching->refNumber + reaching->quantity - 1u) {
+            element->refNumber <= reaching->refNumber + count(reaching) - 1u) {
             warnings << QString::fromUtf8("Позиционное обозначение ") + element->designator() +
                             QString::fromUtf8(" блока \"") + element->decimalNumber +
                             QString::fromUtf8("\" дают две строки: ") + lineText(*reaching) +
                             QString::fromUtf8(" и ") + lineText(*element) + QLatin1Char(';');
         }
         if (!reaching || reaching->refLetters != element->refLetters ||
-            last > reaching->refNumber + reaching->quantity - 1u)
+            last > reaching->refNumber + count(reaching) - 1u)
             reaching = element;
         if (merge && !rows.empty() && alike(*rows.back().element, *element) &&
             rows.back().last + 1u == element->refNumber) {
             rows.back().last = last;
-            rows.back().quantity += element->quantity;
+            rows.back().quantity += count(element);
             continue;
         }
-        rows.push_back({element, element->refNumber, last, element->quantity});
+        rows.push_back({element, element->refNumber, last, count(element)});
     }
     return rows;
 }

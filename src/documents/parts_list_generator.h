@@ -82,6 +82,8 @@ class PartsListGenerator {
                                         const PartsListOptions& options = PartsListOptions());
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
+    /// Where the document goes.
+    const QString& path() const { return target_.outputPath; }
 
   private:
     RunLog& log_;

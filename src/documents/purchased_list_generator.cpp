@@ -63,7 +63,7 @@ class PurchasedListSheets {
     /// The further-block rows and total row of the entry being written.
     struct EntryTail {
         /// The sum of the quantities written so far.
-        quint32 total = 0;
+        quint64 total = 0;
         /// Whether a further-block row was written.
         bool hasFurtherRows = false;
         /// How far the first further-block row stands above the current row (beside the name).
@@ -215,7 +215,7 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
         }
         ++cursor_;
         const Element& further = purchased_[cursor_];
-        tail_.total += further.quantity;
+        tail_.total = addedQuantity(tail_.total, further.quantity);
         tail_.hasFurtherRows = true;
         sheet_.setY(y);
         writeBlockColumns(further);
@@ -268,10 +268,28 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
       target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
-      options_(options) {}
+      options_(options),
+      tooLarge_(quantitiesTooLarge(purchased)) {}
 
 bool PurchasedListGenerator::writeSheet() {
     const LogSection section(log_, L.form.logTitle);
+    for (const QuantityTooLarge& found : tooLarge_) {
+        const Element& e = *found.element;
+        QString item = e.refLetters + QStringLiteral("   ") + e.name;
+        for (const QString* text : {&e.explanation, &e.supplyDocument}) {
+            if (!text->isEmpty())
+                item += QStringLiteral("   ") + *text;
+        }
+        const QString where = found.total
+                                  ? QString::fromUtf8("Общее количество элемента \"%1\"").arg(item)
+                                  : QString::fromUtf8("Количество элемента \"%1\" в блоке \"%2\"")
+                                        .arg(item, e.decimalNumber);
+        log_.error(where + QString::fromUtf8(" больше %1; ведомость покупных и её списки не "
+                                             "записаны;")
+                               .arg(kLargestQuantity));
+    }
+    if (!tooLarge_.empty())
+        return false;
     laidOut_ = layOut(purchased_, topDecimalNumber_, productName_);
     return write(laidOut_);
 }
@@ -287,11 +305,15 @@ bool PurchasedListGenerator::write(const sheets::LaidOutSheets& laidOut) {
 }
 
 bool PurchasedListGenerator::writeTextList() {
+    if (!tooLarge_.empty())
+        return false;
     return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
                                   failingSuffix_, options_.commits);
 }
 
 bool PurchasedListGenerator::writeOrderList() {
+    if (!tooLarge_.empty())
+        return false;
     return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
                                   failingSuffix_, options_.commits);
 }

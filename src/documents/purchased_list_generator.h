@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "documents/purchased_list_text.h"
 #include "model/element.h"
 #include "sheets/document_layout.h"
 #include "sheets/document_writer.h"
@@ -59,7 +60,9 @@ class PurchasedListGenerator {
                            const sheets::DocumentOptions& options = sheets::DocumentOptions(),
                            const QString& productName = QString());
     /// Lays out and writes the sheet file, with its run-log section. Each writer returns
-    /// false when its file was not written whole.
+    /// false when its file was not written whole. A quantity that the list cannot print (see
+    /// quantitiesTooLarge()) is an error line in the section, naming the component, and then
+    /// none of the three files is written: earlier ones stay as they were.
     bool writeSheet();
     /// Writes the plain list "ВП.txt".
     bool writeTextList();
@@ -92,6 +95,7 @@ class PurchasedListGenerator {
     sheets::DocumentTarget target_;
     sheets::DocumentOptions options_;
     sheets::LaidOutSheets laidOut_;
+    std::vector<QuantityTooLarge> tooLarge_;
 };
 
 }  // namespace bom2eskd

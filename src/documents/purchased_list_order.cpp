@@ -144,7 +144,8 @@ std::vector<Element> mergedInOrder(const std::vector<ExpandedElement>& list,
         const ExpandedElement& item = list[place.place];
         const auto found = firstOf.find({item.element, hashes[place.place]});
         if (found != firstOf.end()) {
-            merged[found->second].quantity += item.quantity;
+            merged[found->second].quantity =
+                addedQuantity(merged[found->second].quantity, item.quantity);
             continue;
         }
         firstOf.emplace(HashedElement{item.element, hashes[place.place]}, merged.size());

@@ -53,11 +53,11 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
     size_t position = 0;
     while (position < purchased.size()) {
         const Element& first = purchased[position];
-        quint32 total = first.quantity;
+        quint64 total = first.quantity;
         while (position + 1 < purchased.size() &&
                sameKindOtherBlock(purchased[position], purchased[position + 1])) {
             ++position;
-            total += purchased[position].quantity;
+            total = addedQuantity(total, purchased[position].quantity);
         }
         const QString kind = kindWords(first).orderKindWord;
         // The columns: kind word (or the letters), name and explanation, supply document, group
@@ -75,6 +75,32 @@ QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
         ++position;
     }
     return encode(text);
+}
+
+std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& purchased) {
+    std::vector<QuantityTooLarge> found;
+    size_t position = 0;
+    while (position < purchased.size()) {
+        const size_t first = position;
+        quint64 total = purchased[position].quantity;
+        bool itemTooLarge = total > kLargestQuantity;
+        if (itemTooLarge)
+            found.push_back({&purchased[position], false});
+        while (position + 1 < purchased.size() &&
+               sameKindOtherBlock(purchased[position], purchased[position + 1])) {
+            ++position;
+            const quint64 quantity = purchased[position].quantity;
+            if (quantity > kLargestQuantity) {
+                found.push_back({&purchased[position], false});
+                itemTooLarge = true;
+            }
+            total = addedQuantity(total, quantity);
+        }
+        if (!itemTooLarge && total > kLargestQuantity)
+            found.push_back({&purchased[first], true});
+        ++position;
+    }
+    return found;
 }
 
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,

@@ -22,6 +22,18 @@ QByteArray purchasedTextList(const std::vector<Element>& purchased);
 /// quantities of directly following other-block elements added up; Windows-1251, CR LF.
 QByteArray purchasedOrderList(const std::vector<Element>& purchased);
 
+/// A component whose quantity the purchased-items list cannot print: `element` is the first
+/// too large, or (`total`) the first of a run of other-block elements whose quantities add up
+/// to more than kLargestQuantity (as the sheet's and the order list's totals add them).
+struct QuantityTooLarge {
+    const Element* element;
+    bool total;
+};
+
+/// Every quantity of the list, and every total of a component over the blocks, that is larger
+/// than kLargestQuantity; empty when the list can be printed.
+std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& purchased);
+
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
 /// logged and leaves an earlier file as it was. False when the file was not written whole.
 /// `failingSuffix`: the test fault hook of the run (see files::OutputFolder); `commits`: where

@@ -89,6 +89,8 @@ class SpecificationGenerator {
                                         const SpecificationInputs& inputs = SpecificationInputs());
     /// Writes the laid-out document (see writeDocument()).
     bool write(const sheets::LaidOutSheets& laidOut);
+    /// Where the document goes.
+    const QString& path() const { return target_.outputPath; }
 
     /// Lays out the sheets of the document (once) and keeps them for sheets().
     void layOutSheets();

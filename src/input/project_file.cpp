@@ -73,6 +73,16 @@ const QRegExp& forbiddenInDecimalNumber() {
     return pattern;
 }
 
+/// Whether a decimal number holds a character it may not: one of the above or a control
+/// character (which would go into the names of its documents).
+bool hasForbiddenCharacter(const QString& decimalNumber) {
+    for (const QChar c : decimalNumber) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return forbiddenInDecimalNumber().indexIn(decimalNumber) >= 0;
+}
+
 void logUnexpectedEnd(RunLog& log, const QString& line) {
     log.error(u("Неожиданное окончание записи : \"") + line + u("\" Проверьте знаки '\"' "));
 }
@@ -139,7 +149,7 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
         log.error(u("В записи : \"") + line + u("\" нет децимального номера"));
         return false;
     }
-    if (forbiddenInDecimalNumber().indexIn(decimalNumber) >= 0) {
+    if (hasForbiddenCharacter(decimalNumber)) {
         log.error(u("Децимальный номер : \"") + decimalNumber +
                   u("\" содержит недопустимые символы"));
         return false;
@@ -165,8 +175,9 @@ bool ProjectEntry::parse(RunLog& log, const QString& projectDir, const QString& 
 bool readProjectFile(RunLog& log, const QString& projectPath, const QString& projectDir,
                      std::vector<ProjectEntry>& entries) {
     QByteArray content;
-    if (!files::readTextFile(projectPath, content)) {
-        log.cannotOpen(projectPath);
+    const files::ReadResult read = files::readTextFile(projectPath, content);
+    if (read != files::ReadResult::Read) {
+        log.cannotOpen(projectPath, " файл", files::whyNotRead(read));
         return false;
     }
     log.opening(projectPath);
@@ -175,11 +186,14 @@ bool readProjectFile(RunLog& log, const QString& projectPath, const QString& pro
 
     files::LineReader reader(content);
     QByteArray bytes;
+    int lineNumber = 0;
     while (reader.next(bytes)) {
+        ++lineNumber;
         const QString line = windows1251()->toUnicode(bytes);
         if (!line.contains(QLatin1Char('.')) || line.contains(QLatin1Char('#')))
             continue;
         ProjectEntry entry;
+        entry.line = lineNumber;
         if (entry.parse(log, projectDir, line))
             entries.push_back(entry);
     }

@@ -24,6 +24,8 @@ class ProjectEntry {
     QFileInfo fileInfo;
     /// The report's format, named by the third field (see findFormat()).
     const Format* format = nullptr;
+    /// The line's number in the project file, from 1.
+    int line = 0;
 
     /// bomPath + " = " + decimalNumber.
     QString toString() const;

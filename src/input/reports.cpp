@@ -1,5 +1,7 @@
 #include "input/reports.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 #include "base/files.h"
@@ -59,18 +61,24 @@ const char* const kReadingHelp[] = {
 /// (a whole listing at once would take fresh memory of its size, twice, for every block).
 constexpr int kListingPiece = 16384;
 
-/// Reads one report into `document`, its texts shared through `texts`; false when it cannot be
-/// opened.
+/// Reads one report into `document`, its texts shared through `texts`, taking its bytes from
+/// what is left of the reports' limit (`left`); false when it cannot be read.
 bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
-                const ReadingOptions& options, BomDocument& document) {
+                const ReadingOptions& options, BomDocument& document, qint64& left) {
     QByteArray content;
-    const bool opened = files::readTextFile(entry.bomPath, content);
+    const files::ReadResult read = files::readTextFile(entry.bomPath, content, left);
     log.emptyLine();
     log.line(QString(73, QLatin1Char('-')));
-    if (!opened) {
-        log.cannotOpen(entry.bomPath);
+    if (read != files::ReadResult::Read) {
+        // Past the limit alone, or past what the reports before it left of it.
+        const bool alone = QFileInfo(entry.bomPath).size() > files::kInputLimit;
+        QString why = files::whyNotRead(read, alone ? files::kInputLimit : left);
+        if (read == files::ReadResult::TooLarge && !alone)
+            why += u(", оставшихся от %1 байт на все отчёты проекта").arg(files::kInputLimit);
+        log.cannotOpen(entry.bomPath, " файл", why);
         return false;
     }
+    left -= content.size();
     log.opening(entry.bomPath);
     ReportReading reading(log, entry.bomPath, entry.decimalNumber, texts, document.elements,
                           options);
@@ -99,11 +107,12 @@ bool readReport(RunLog& log, const ProjectEntry& entry, TextPool& texts,
 bool readReports(RunLog& log, const std::vector<ProjectEntry>& entries,
                  std::vector<BomDocument>& documents, const ReadingOptions& options) {
     log.openSection(kReadingHelp);
-    TextPool texts;  // the reports share their components' texts
+    TextPool texts;                    // the reports share their components' texts
+    qint64 left = files::kInputLimit;  // the reports together are an input too
     for (const ProjectEntry& entry : entries) {
         BomDocument document;
         document.decimalNumber = entry.decimalNumber;
-        if (!readReport(log, entry, texts, options, document))
+        if (!readReport(log, entry, texts, options, document, left))
             return false;
         documents.push_back(std::move(document));
     }

@@ -29,8 +29,9 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
                         TitleBlockFile& file) {
     file = TitleBlockFile();
     QByteArray content;
-    if (!files::readTextFile(path, content)) {
-        log.cannotOpen(path, " файл основной надписи;");
+    const files::ReadResult read = files::readTextFile(path, content);
+    if (read != files::ReadResult::Read) {
+        log.cannotOpen(path, " файл основной надписи", files::whyNotRead(read));
         return false;
     }
     log.emptyLine();

@@ -12,11 +12,11 @@ constexpr int kShortestReserved = 2;
 
 const QString kThreeBlanks = QStringLiteral("   ");
 
-/// The most digits of a quint32.
-constexpr int kMaxDigits = 10;
+/// The most digits of a quint64.
+constexpr int kMaxDigits = 20;
 
 /// Appends a number as QString::number() writes it, without a temporary text.
-void appendNumber(QString& text, quint32 number) {
+void appendNumber(QString& text, quint64 number) {
     char digits[kMaxDigits];
     int at = kMaxDigits;
     do {
@@ -27,6 +27,16 @@ void appendNumber(QString& text, quint32 number) {
 }
 
 }  // namespace
+
+quint64 multipliedQuantity(quint64 a, quint64 b) {
+    constexpr quint64 kMost = std::numeric_limits<quint64>::max();
+    return b != 0 && a > kMost / b ? kMost : a * b;
+}
+
+quint64 addedQuantity(quint64 a, quint64 b) {
+    constexpr quint64 kMost = std::numeric_limits<quint64>::max();
+    return a > kMost - b ? kMost : a + b;
+}
 
 ElementStatus statusOfLetters(const QString& refLetters) {
     if (refLetters.isEmpty())

@@ -2,7 +2,19 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace bom2eskd {
+
+/// The largest quantity the documents print (a number record of a sheet, a field of a text
+/// list): quantities multiplied through the block hierarchy and added up are 64-bit, and a
+/// larger one is an error, never a number printed wrong.
+constexpr quint64 kLargestQuantity = std::numeric_limits<qint64>::max();
+
+/// a × b; past kLargestQuantity the result stays above it (the largest quint64).
+quint64 multipliedQuantity(quint64 a, quint64 b);
+/// a + b; past kLargestQuantity the result stays above it (the largest quint64).
+quint64 addedQuantity(quint64 a, quint64 b);
 
 /// Whether an element takes part in the documents.
 enum class ElementStatus : qint32 { Accepted = 0, Excluded = 2 };
@@ -26,8 +38,9 @@ class Element {
     /// Listed in the specification and the purchased-items list (not: in the parts list only,
     /// as a part not to be fitted that the parts list still names).
     bool inSpecification = true;
-    /// The count of the report line (later sums or run lengths of merged elements).
-    quint32 quantity = 0;
+    /// The count of the report line (later products through the block hierarchy, sums or run
+    /// lengths of merged elements).
+    quint64 quantity = 0;
     /// Maker or supply document (third sub-field of the description).
     QString supplyDocument;
     /// Decimal number of the block whose report listed the element.

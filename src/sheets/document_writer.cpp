@@ -65,8 +65,10 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;
     const QByteArrayList& sheets = laidOut.sheets;
     QByteArray canvas;
-    if (!files::readTextFile(platform::canvasFileName(canvasPath), canvas)) {
-        log.cannotOpen(target.canvasName, " файл");
+    const files::ReadResult read =
+        files::readTextFile(platform::canvasFileName(canvasPath), canvas);
+    if (read != files::ReadResult::Read) {
+        log.cannotOpen(target.canvasName, " файл", files::whyNotRead(read), "");
         return false;
     }
     log.opening(canvasPath);

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "read_only_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -309,6 +310,34 @@ TEST_F(CommandLine, ALogThatCannotBeCreatedIsExplained) {
                       .arg(native(logPath()))
                       .toUtf8());
     }
+    // A folder where the log would be.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("out/Tavrin_utf8.log")));
+    RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError,
+              QStringLiteral("bom2eskd: cannot create the run log %1: a folder stands in its "
+                             "place\n")
+                  .arg(native(logPath()))
+                  .toUtf8());
+}
+
+TEST_F(CommandLine, AReadOnlyOutputFolderIsSaidToBeReadOnly) {
+    const ReadOnlyFolder readOnly(root + QStringLiteral("/out"));
+    if (!readOnly.made())
+        GTEST_SKIP() << readOnly.why();
+    const RunResult result = run({QStringLiteral("../proj/project.do")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardOutput, QByteArray("ERROR: Error creating log file;\n"));
+    const QString error = QString::fromUtf8(result.standardError);
+    const QString expected = QStringLiteral(
+                                 "bom2eskd: cannot create the run log %1: the folder %2 "
+                                 "cannot be written (")
+                                 .arg(native(logPath()), native(root + QStringLiteral("/out")));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    // The system's reason: a read-only file system as root, no permission otherwise.
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Read-only file system)\n")) ||
+                error.endsWith(QStringLiteral("Permission denied)\n")))
+        << error.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

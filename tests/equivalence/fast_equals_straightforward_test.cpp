@@ -131,6 +131,7 @@ TEST(FastEqualsStraightforward, GroupElements) {
 
 TEST(FastEqualsStraightforward, CheckSimilarity) {
     int warnings = 0;
+    int summaries = 0;
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         RandomElements random(seed);
         std::vector<Element> list = random.list(random.below(80));
@@ -141,8 +142,10 @@ TEST(FastEqualsStraightforward, CheckSimilarity) {
         }
         const QString expected = similarityLog(list, straightforward::checkSimilarity, &warnings);
         ASSERT_EQ(similarityLog(list, checkSimilarity), expected) << "seed " << seed;
+        summaries += expected.count(QString::fromUtf8("Найдено сходство ещё с"));
     }
     EXPECT_GT(warnings, 10000);  // the lists draw many warnings of every kind
+    EXPECT_GT(summaries, 100);   // and many elements with more partners than are listed
 }
 
 TEST(FastEqualsStraightforward, CheckSimilarityFindsEveryLevel) {

@@ -229,13 +229,24 @@ inline void checkSimilarity(RunLog& log, const std::vector<Element>& purchased) 
         texts.push_back(normalizeForSimilarity(element));
     const QString indent = QStringLiteral("    ");
     for (size_t i = 0; i < purchased.size(); ++i) {
+        int partners = 0;
         for (size_t j = 0; j < purchased.size(); ++j) {
             const SimilarityLevel level = gradeSimilarity(texts[i], texts[j]);
             if (level == 0 || level == 17)
                 continue;
+            if (++partners > kListedSimilarPartners)
+                continue;
             log.warning(similarityMessage(level) + QStringLiteral(" :"));
             log.line(indent + purchased[i].toLogText());
             log.line(indent + purchased[j].toLogText());
+            log.emptyLine();
+        }
+        if (partners > kListedSimilarPartners) {
+            log.warning(QString::fromUtf8(" Найдено сходство ещё с %1 элементами (перечислены "
+                                          "первые %2) :")
+                            .arg(partners - kListedSimilarPartners)
+                            .arg(kListedSimilarPartners));
+            log.line(indent + purchased[i].toLogText());
             log.emptyLine();
         }
     }
@@ -296,7 +307,7 @@ inline QByteArray purchasedOrderList(const std::vector<Element>& purchased) {
     size_t position = 0;
     while (position < purchased.size()) {
         const Element& first = purchased[position];
-        quint32 total = first.quantity;
+        quint64 total = first.quantity;
         while (position + 1 < purchased.size() &&
                sameKindOtherBlock(purchased[position], purchased[position + 1])) {
             ++position;

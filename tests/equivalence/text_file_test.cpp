@@ -18,7 +18,7 @@ namespace {
 void expectTextMode(const QString& path, const QByteArray& raw) {
     writeFile(path, raw);
     QByteArray content = "stale";
-    ASSERT_TRUE(files::readTextFile(path, content));
+    ASSERT_EQ(files::readTextFile(path, content), files::ReadResult::Read);
     ASSERT_EQ(content, straightforward::textMode(raw)) << "file \"" << raw.toStdString() << "\"";
 }
 

@@ -364,13 +364,17 @@ TEST_F(FaultRun, AReportThatIsADirectoryStopsTheRunAndKeepsTheDocuments) {
 TEST_F(FaultRun, BadProjectFilesAreLoggedWithoutCrashOrHang) {
     const QByteArray project = cp1251(u(kProject));
     const QString noEntry = u("ERROR: В файле проекта нет ни одной допустимой записи;");
-    // The undefined byte in a decimal number goes into the names of the block's documents: a
-    // character that Windows file names cannot hold there ("?" for U+FFFD), so that none of
-    // them can be created and the run fails.
+    // The undefined byte in a decimal number: on Windows U+FFFD, which goes into the names of
+    // the block's documents as "?", a character Windows file names cannot hold, so that none of
+    // them can be created; elsewhere U+0098, a control character, refused as a '/' is, which
+    // leaves the project without an accepted line. Either way the run fails.
 #ifdef Q_OS_WIN
-    const int undefinedByteStatus = 2;
+    const QString undefinedByteLine = asLogged(path(QStringLiteral("project/./sub.bom = N")) +
+                                               undefinedByte() + QStringLiteral(".1"));
 #else
-    const int undefinedByteStatus = 0;
+    const QString undefinedByteLine =
+        u("ERROR: Децимальный номер : \"N%1.1\" содержит недопустимые символы")
+            .arg(undefinedByte());
 #endif
     const InputCase cases[] = {
         {"empty project file", QByteArray(), 2, noEntry, false},
@@ -378,10 +382,7 @@ TEST_F(FaultRun, BadProjectFilesAreLoggedWithoutCrashOrHang) {
         {"NUL bytes around the fields", bytesOf("\0\"./sub.bom\"\0\"N.1\"\0\"ad\"\0\n"), 0,
          path(QStringLiteral("project/./sub.bom = N.1")), false},
         {"undefined Windows-1251 byte 0x98 in a decimal number",
-         "\"./sub.bom\" \"N\x98.1\" \"ad\"\n", undefinedByteStatus,
-         asLogged(path(QStringLiteral("project/./sub.bom = N")) + undefinedByte() +
-                  QStringLiteral(".1")),
-         false},
+         "\"./sub.bom\" \"N\x98.1\" \"ad\"\n", 2, undefinedByteLine, false},
         {"a 10 MB line", QByteArray(10 << 20, '.') + "\n" + project, 0, u("} END "), true},
         {"no final line end", project + "\"./sub.bom\" \"N.2\" \"ad\"", 0,
          path(QStringLiteral("project/./sub.bom = N.2")), true},

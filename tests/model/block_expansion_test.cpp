@@ -77,7 +77,7 @@ TEST(ExpandBlocks, ReplacesABlockByItsContentsTimesItsQuantity) {
     };
     LogCapture log;
     std::vector<Element> purchased;
-    EXPECT_TRUE(expandBlocks(log, documents, purchased));
+    EXPECT_EQ(expandBlocks(log, documents, purchased), Expansion::Whole);
     EXPECT_EQ(summary(purchased), items({"R1x2@T", "C1x3@B.1", "C2x12@B.1"}));
     EXPECT_EQ(body(log), expansion("T", "Модуль", "B.1", 3));
 
@@ -163,10 +163,10 @@ TEST(ExpandBlocks, CasesOfReferences) {
          {block("T", {{"A1", 2, "A", "A.1"}, {"R1", 1, "r", ""}}), block("A.1", {})},
          items({"R1x1@T"}),
          expansion("T", "A", "A.1", 2)},
-        {"products wrap modulo 2^32",
+        {"products past 2^32 are whole (64-bit)",
          {block("T", {{"A1", 65536, "A", "A.1"}}),
           block("A.1", {{"C1", 65536, "c", ""}, {"C2", 65537, "c", ""}})},
-         items({"C1x0@A.1", "C2x65536@A.1"}),
+         items({"C1x4294967296@A.1", "C2x4295032832@A.1"}),
          expansion("T", "A", "A.1", 65536)},
         {"a diamond is no cycle",
          {block("T", {{"A1", 1, "A", "A.1"}, {"B1", 1, "B", "B.1"}}),
@@ -180,7 +180,7 @@ TEST(ExpandBlocks, CasesOfReferences) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         std::vector<Element> purchased;
-        EXPECT_TRUE(expandBlocks(log, c.documents, purchased));
+        EXPECT_EQ(expandBlocks(log, c.documents, purchased), Expansion::Whole);
         EXPECT_EQ(summary(purchased), c.purchased);
         EXPECT_EQ(body(log), c.log);
     }
@@ -222,7 +222,7 @@ TEST(ExpandBlocks, ACycleIsReportedOnceAndKeptAsAnOrdinaryItem) {
         LogCapture log;
         std::vector<Element> purchased;
         // A cycle leaves the purchased list incomplete.
-        EXPECT_FALSE(expandBlocks(log, c.documents, purchased));
+        EXPECT_EQ(expandBlocks(log, c.documents, purchased), Expansion::CycleLeftOut);
         EXPECT_EQ(summary(purchased), c.purchased);
         EXPECT_EQ(body(log), c.log);
     }
@@ -245,14 +245,98 @@ TEST(ExpandBlocks, DeepNestingMultipliesThroughEveryLevel) {
 
     LogCapture log;
     std::vector<Element> purchased;
-    EXPECT_TRUE(expandBlocks(log, documents, purchased));
+    EXPECT_EQ(expandBlocks(log, documents, purchased), Expansion::Whole);
     ASSERT_EQ(purchased.size(), 1u);
     EXPECT_EQ(purchased[0].refLetters, QStringLiteral("X"));
-    quint32 expected = 1;
-    for (int i = 0; i < depth; ++i)
-        expected *= 3u;
-    EXPECT_EQ(purchased[0].quantity, expected);
+    // 3^200 is far past 64 bits: the quantity is held above the largest one the documents
+    // print (the purchased-items list then reports it instead of printing a wrapped number).
+    EXPECT_GT(purchased[0].quantity, kLargestQuantity);
     EXPECT_EQ(body(log).size(), 4 * depth);
+    // 3^39 is the last power that fits; the copies of the level below are "более ...".
+    EXPECT_TRUE(
+        body(log).contains(u("   входит блок \"   L39\"   в количестве 4052555153018976267 "
+                             "экз.")));
+    EXPECT_TRUE(
+        body(log).contains(u("   входит блок \"   L40\"   в количестве более "
+                             "9223372036854775807 экз.")));
+}
+
+/// A block of `copies` references to `into` (quantity 2 each) and, unless `part` is null, one
+/// part of its own.
+BomDocument referencing(const QString& number, const QString& into, int copies,
+                        const char* part = "c") {
+    BomDocument document;
+    document.decimalNumber = number;
+    for (int k = 1; k <= copies; ++k) {
+        document.elements.push_back(ElementBuilder()
+                                        .ref(QStringLiteral("A%1").arg(k).toUtf8().constData())
+                                        .quantity(2)
+                                        .supply(into)
+                                        .block(number));
+    }
+    if (part)
+        document.elements.push_back(
+            ElementBuilder().ref("C1").quantity(1).name(part).block(number));
+    return document;
+}
+
+TEST(ExpandBlocks, ABlockExpandedMoreOftenThanListedIsSummarisedOnce) {
+    const int copies = kListedBlockExpansions + 7;
+    const std::vector<BomDocument> documents = {
+        referencing(QStringLiteral("T"), QStringLiteral("B.1"), copies, nullptr),
+        referencing(QStringLiteral("B.1"), QStringLiteral("B.1"), 1)};
+    LogCapture log;
+    std::vector<Element> purchased;
+    EXPECT_EQ(expandBlocks(log, documents, purchased), Expansion::CycleLeftOut);
+    // Every copy is in the list: its part and its cyclic reference.
+    EXPECT_EQ(purchased.size(), 2u * copies);
+    const QStringList lines = body(log);
+    EXPECT_EQ(lines.filter(u("   входит блок")).size(), kListedBlockExpansions);
+    EXPECT_EQ(lines.filter(u("ERROR: Циклическое включение")).size(), kListedBlockExpansions);
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              (QStringList{u("Ещё 7 включений блока \"B.1\" (в количестве 14 экз. всего) не "
+                             "перечислены: перечисляются первые 1000;"),
+                           QString(),
+                           u("ERROR: Ещё 7 циклических включений блока \"B.1\" не перечислены: "
+                             "перечисляются первые 1000;")}));
+}
+
+/// The expansion's error line of a hierarchy too large to expand.
+QString tooLarge() {
+    return u(
+        "ERROR: Иерархия блоков при раскрытии даёт больше 16777216 элементов; ведомость "
+        "покупных и её списки не записаны;");
+}
+
+TEST(ExpandBlocks, AHierarchyOfMoreItemsThanTheLargestExpansionIsRefusedBeforeExpanding) {
+    // Four copies at each of 13 levels: 4^12 copies of the deepest block alone.
+    std::vector<BomDocument> documents;
+    for (int level = 0; level < 13; ++level)
+        documents.push_back(referencing(QStringLiteral("L%1").arg(level),
+                                        QStringLiteral("L%1").arg(level + 1), level < 12 ? 4 : 0));
+    LogCapture log;
+    std::vector<Element> purchased;
+    EXPECT_EQ(expandBlocks(log, documents, purchased), Expansion::TooLarge);
+    EXPECT_TRUE(purchased.empty());
+    EXPECT_EQ(body(log), QStringList{tooLarge()});
+}
+
+TEST(ExpandBlocks, ACycleThatMakesMoreItemsThanCountedIsStoppedAtTheLargestExpansion) {
+    // T holds A.1 and B.1; A.1 holds the tree D0 (2^24 - 1 items with its references) and
+    // B.1; B.1 holds A.1. Counted block by block, B.1 is one item (A.1 is being counted when
+    // B.1 refers to it), but T's own copy of B.1 expands A.1 again: twice the tree in all.
+    std::vector<BomDocument> documents = {
+        block("T", {{"A1", 1, "A", "A.1"}, {"B1", 1, "B", "B.1"}, {"C1", 1, "c", ""}}),
+        block("A.1", {{"D1", 1, "D", "D0"}, {"B1", 1, "B", "B.1"}}),
+        block("B.1", {{"A1", 1, "A", "A.1"}})};
+    for (int level = 0; level <= 21; ++level)
+        documents.push_back(referencing(QStringLiteral("D%1").arg(level),
+                                        QStringLiteral("D%1").arg(level + 1), level < 21 ? 2 : 0));
+    LogCapture log;
+    std::vector<Element> purchased;
+    EXPECT_EQ(expandBlocks(log, documents, purchased), Expansion::TooLarge);
+    EXPECT_TRUE(purchased.empty());
+    EXPECT_TRUE(body(log).contains(tooLarge()));
 }
 
 }  // namespace
