@@ -18,6 +18,7 @@
 #include "input/quoted_lines.h"
 #include "model/element.h"
 #include "model/text_pool.h"
+#include "pcad/canvas_template.h"
 #include "pcad/document_parts.h"
 #include "pcad/records.h"
 #include "pcad/schematic_reader.h"
@@ -226,6 +227,9 @@ bool canvasCopy(const QByteArray& input) {
     const bool written = sheets::writeDocument(log, target, laidOut);
 
     const QByteArray output = readBytes(outputPath);
+    // A canvas that is no whole sheet file makes no document, and the log says so.
+    if (pcad::checkCanvas(canvas).kind != pcad::CanvasFault::None)
+        return !written && output.isEmpty() && log.text().contains(QLatin1String("ERROR: "));
     if (canvas.isEmpty() != output.isEmpty() || (!output.isEmpty() && !output.endsWith("\r\n")))
         return false;
     // The block of sheet k follows the k-th marker line, as long as there are both.

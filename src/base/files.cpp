@@ -150,9 +150,10 @@ QStringList CommitBatch::commitAll() {
         // The syncs began as the files were added: most are done.
         const bool synced =
             file.synced.valid() ? file.synced.get() : platform::syncFile(file.temporary);
-        // The replacement keeps the earlier file's permissions.
+        // The replacement keeps the earlier file's permissions (not those of what a link in its
+        // place points to: the link is replaced by an ordinary file).
         const QFileInfo target(file.target);
-        if (synced && target.exists())
+        if (synced && target.exists() && !target.isSymLink())
             QFile::setPermissions(file.temporary, target.permissions());
         if (!synced || !platform::replaceFile(file.temporary, file.target)) {
             QFile::remove(file.temporary);
@@ -174,18 +175,20 @@ bool AtomicFile::open() {
     if (QFileInfo(path_).isDir())
         return false;
     // A new file beside the target (same file system, so the rename is atomic), with a name
-    // nobody else uses; unbuffered, so that every write reaches the system and is checked.
+    // nobody else uses, of its own fixed length (a target's name may take all the file system
+    // allows); unbuffered, so that every write reaches the system and is checked.
+    const QString folder = QFileInfo(path_).path() + QLatin1Char('/');
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name =
-            path_ + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                  QLatin1Char('0'));
+            folder + QStringLiteral("bom2eskd.%1.tmp")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         temporary_.setFileName(name);
         if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             failed_ = false;
             // The replacement keeps the earlier file's permissions (a batch sets them when it
             // commits, after reopening the file to sync it).
             const QFileInfo target(path_);
-            if (!batch_ && target.exists())
+            if (!batch_ && target.exists() && !target.isSymLink())
                 QFile::setPermissions(name, target.permissions());
             return true;
         }

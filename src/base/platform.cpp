@@ -14,11 +14,13 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #endif
 
 #include <cstdio>
@@ -136,6 +138,82 @@ InputOpening openRegularFile(QFile& file, const QString& path) {
         return InputOpening::Failed;
     }
     return InputOpening::Opened;
+#endif
+}
+
+bool openLogFile(QFile& file, const QString& path, QString& why) {
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered;
+#ifdef Q_OS_WIN
+    file.setFileName(path);
+    if (file.open(mode | QIODevice::Truncate))
+        return true;
+    why = file.errorString();
+    return false;
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    // A link is replaced, not followed: what it points to stays as it was.
+    if (::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode) &&
+        ::unlink(name.constData()) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Not blocking on a FIFO; not following a link put there meanwhile; not truncating until
+    // the file opened is known to be a regular one.
+    const int descriptor =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        ::close(descriptor);
+        return false;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (::ftruncate(descriptor, 0) != 0 ||
+        !file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+#endif
+}
+
+FolderLock::~FolderLock() {
+#ifdef Q_OS_WIN
+    if (handle_)
+        CloseHandle(handle_);
+#else
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+#endif
+}
+
+FolderLock::Taking FolderLock::take(const QString& dir) {
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(dir + QStringLiteral("/bom2eskd.lock"));
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_WRITE, 0, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION ? Taking::Busy : Taking::Unavailable;
+    handle_ = handle;
+    return Taking::Taken;
+#else
+    const int descriptor =
+        ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Taking::Unavailable;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(descriptor);
+        return busy ? Taking::Busy : Taking::Unavailable;
+    }
+    descriptor_ = descriptor;
+    return Taking::Taken;
 #endif
 }
 

@@ -57,6 +57,44 @@ enum class InputOpening {
 /// name may have been replaced by meanwhile), opened so that not even that open blocks.
 InputOpening openRegularFile(QFile& file, const QString& path);
 
+/// Opens the run log for writing from its start (created when missing, unbuffered, text
+/// mode): never through a symbolic link standing at its name, which is replaced by a file of
+/// its own as an output replaces whatever stood at its name, and never anything but a regular
+/// file (a FIFO's open would block). False, with the system's reason in `why`, when it cannot.
+bool openLogFile(QFile& file, const QString& path, QString& why);
+
+/// A lock on a folder, held from take() for as long as the object lives; the system releases
+/// it when the process ends, however it ends. Two runs writing into one folder at once would
+/// mix their logs and documents: the second sees the first's lock.
+class FolderLock {
+  public:
+    /// How taking the lock went.
+    enum class Taking {
+        Taken,
+        /// Another process holds it.
+        Busy,
+        /// The folder cannot be locked (missing, or a file system without locks): nothing is
+        /// held, and nothing stops the run for it.
+        Unavailable,
+    };
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    /// Takes the lock on the folder `dir` without waiting. Outside Windows the folder itself is
+    /// locked and nothing is written into it; on Windows a file "bom2eskd.lock" is held open in
+    /// it for no one else, and removed when it is closed.
+    Taking take(const QString& dir);
+
+  private:
+#ifdef Q_OS_WIN
+    void* handle_ = nullptr;
+#else
+    int descriptor_ = -1;
+#endif
+};
+
 /// Makes the system write what the open file holds onto the disk; false when it reports an error
 /// (a file system that cannot sync this kind of file counts as done).
 bool syncFile(QFileDevice& file);

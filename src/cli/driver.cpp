@@ -573,10 +573,19 @@ int runProject(const RunOptions& options) {
     paths.out.failingSuffix = options.failingSuffix;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
-    QFile logFile(logPath);
+    // One run at a time writes into an output folder: a second one would mix its log and
+    // documents with the first's. Taken before anything there is touched, held to the end.
+    platform::FolderLock outLock;
+    if (outLock.take(paths.out.dir) == platform::FolderLock::Taking::Busy) {
+        print(stderr, QStringLiteral("bom2eskd: another run is writing into %1; this run stops "
+                                     "and changes nothing there\n")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir))));
+        return 1;
+    }
+    QFile logFile;
+    QString whyNoLog;
     // Unbuffered: each line's write reaches the system at once, and a failed one shows.
-    if (QFileInfo(logPath).isDir() || !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate |
-                                                    QIODevice::Text | QIODevice::Unbuffered)) {
+    if (QFileInfo(logPath).isDir() || !platform::openLogFile(logFile, logPath, whyNoLog)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
         QString why;
         if (!QFileInfo(paths.out.dir).isDir())
@@ -587,10 +596,11 @@ int runProject(const RunOptions& options) {
                                       "exist");
         else if (QFileInfo(logPath).isDir())
             why = QStringLiteral("a folder stands in its place");
+        else if (QFileInfo::exists(logPath) && !QFileInfo(logPath).isFile())
+            why = QStringLiteral("something that is not a regular file stands in its place");
         else
             why = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)),
-                           logFile.errorString());
+                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)), whyNoLog);
         print(stderr,
               QStringLiteral("bom2eskd: cannot create the run log %1: %2\n").arg(logShown, why));
         return 1;

@@ -315,6 +315,56 @@ int markerLineCount(const QByteArray& canvas) {
     return countMarkers(lines, 0, lines.size() - 1);
 }
 
+CanvasFault checkCanvas(const QByteArray& canvas) {
+    const char* const data = canvas.constData();
+    const int size = canvas.size();
+    const auto lineAt = [data](int offset) {
+        return 1 + static_cast<int>(std::count(data, data + offset, '\n'));
+    };
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::vector<int> open;  // where each list still open begins
+    bool anything = false;
+    bool sheet = false;
+    bool firstString = true;
+    for (int i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            // The file name after the file's first keyword is raw: its first quote closes it.
+            const bool raw = firstString && open.empty();
+            bool escaped = false;
+            const int close = stringEnd(data, size, i, raw, escaped);
+            if (close < 0)
+                return {CanvasFault::UnclosedString, lineAt(i)};
+            firstString = false;
+            anything = true;
+            i = close;
+        } else if (c == '(') {
+            open.push_back(i);
+            anything = true;
+            static const char kSheet[] = "sheet";
+            const int after = i + 1 + static_cast<int>(sizeof kSheet) - 1;
+            if (!sheet && after <= size &&
+                std::memcmp(data + i + 1, kSheet, sizeof kSheet - 1) == 0 &&
+                (after == size || blank(data[after]) || data[after] == '(' || data[after] == ')' ||
+                 data[after] == '"'))
+                sheet = true;
+        } else if (c == ')') {
+            if (open.empty())
+                return {CanvasFault::StrayClose, lineAt(i)};
+            open.pop_back();
+        } else if (!blank(c)) {
+            anything = true;
+        }
+    }
+    if (!open.empty())
+        return {CanvasFault::UnclosedList, lineAt(open.back())};
+    if (!anything)
+        return {CanvasFault::Empty, 0};
+    if (!sheet && markerLineCount(canvas) == 0)
+        return {CanvasFault::NoForm, 0};
+    return {};
+}
+
 QByteArray sheetBlockLines(const QByteArray& block) {
     QByteArray lines;
     appendBlock(lines, block);

@@ -29,6 +29,33 @@ ExpandedCanvas expandCanvas(const QByteArray& canvas, const QByteArrayList& shee
 /// before it adds copies of its last sheet form.
 int markerLineCount(const QByteArray& canvas);
 
+/// What keeps the bytes of a canvas from being a whole sheet file that documents can be made
+/// from, with the line (from 1) where it shows; none for a whole one. A canvas that was cut
+/// short, is empty or holds no sheet form would make documents that stop in the middle of a
+/// record or hold nothing. (A sheet form without marker lines is whole: its document is the
+/// bare form.)
+struct CanvasFault {
+    enum Kind {
+        None,
+        /// No bytes but blanks.
+        Empty,
+        /// A string in double quotes opened at `line` is never closed.
+        UnclosedString,
+        /// A list opened at `line` (the innermost one) is never closed.
+        UnclosedList,
+        /// A ')' at `line` closes no list.
+        StrayClose,
+        /// Neither a "(sheet" list nor a marker line: nowhere to put a sheet.
+        NoForm,
+    };
+    Kind kind = None;
+    int line = 0;
+};
+
+/// Checks a canvas as above: strings and lists read as the sheet reader reads them (the file
+/// name after the first keyword raw), one pass, no nesting limit.
+CanvasFault checkCanvas(const QByteArray& canvas);
+
 /// A sheet block as expandCanvas() writes it into the document: its LFs as CR LF.
 QByteArray sheetBlockLines(const QByteArray& block);
 

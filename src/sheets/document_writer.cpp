@@ -44,6 +44,27 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
     return true;
 }
 
+/// Why a canvas is no whole sheet file, as the log says it.
+QString canvasFaultText(const pcad::CanvasFault& fault) {
+    switch (fault.kind) {
+        case pcad::CanvasFault::Empty:
+            return QString::fromUtf8("он пуст");
+        case pcad::CanvasFault::UnclosedString:
+            return QString::fromUtf8("строка в кавычках из строки %1 не закрыта (файл оборван?)")
+                .arg(fault.line);
+        case pcad::CanvasFault::UnclosedList:
+            return QString::fromUtf8("запись \"(\" из строки %1 не закрыта (файл оборван?)")
+                .arg(fault.line);
+        case pcad::CanvasFault::StrayClose:
+            return QString::fromUtf8("лишняя \")\" в строке %1").arg(fault.line);
+        case pcad::CanvasFault::NoForm:
+            return QString::fromUtf8("в нём нет ни листа (sheet), ни строки с \"fieldSetRef\"");
+        case pcad::CanvasFault::None:
+            break;
+    }
+    return QString();
+}
+
 }  // namespace
 
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
@@ -69,6 +90,14 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
         files::readTextFile(platform::canvasFileName(canvasPath), canvas);
     if (read != files::ReadResult::Read) {
         log.cannotOpen(target.canvasName, " файл", files::whyNotRead(read), "");
+        return false;
+    }
+    // A canvas cut short, empty or without a sheet would make a document that stops in the
+    // middle of a record or holds no form: the earlier document stays instead.
+    const pcad::CanvasFault fault = pcad::checkCanvas(canvas);
+    if (fault.kind != pcad::CanvasFault::None) {
+        log.error(QString::fromUtf8("Канва \"%1\" не целая: %2; документ \"%3\" не записан;")
+                      .arg(target.canvasName, canvasFaultText(fault), target.outputPath));
         return false;
     }
     log.opening(canvasPath);

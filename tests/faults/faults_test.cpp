@@ -259,6 +259,56 @@ TEST_F(FaultRun, ACanvasWithoutMarkerLinesGivesTheBareFormAndAnErrorPerDocument)
     }
 }
 
+/// A canvas spoilt in one way, and why the log says it is no whole sheet file (the start of
+/// that reason).
+struct BrokenCanvas {
+    const char* what;
+    QByteArray (*spoil)(const QByteArray& canvas);
+    const char* reason;
+};
+
+const BrokenCanvas kBrokenCanvases[] = {
+    {"empty", [](const QByteArray&) { return QByteArray(); }, "он пуст"},
+    {"blanks only", [](const QByteArray&) { return QByteArray("\r\n \r\n"); }, "он пуст"},
+    {"cut in half", [](const QByteArray& c) { return c.left(c.indexOf('\n', c.size() / 2) + 1); },
+     "запись \"(\" из строки "},
+    {"cut inside a string",
+     [](const QByteArray& c) { return c.left(c.indexOf("(sheet \"Sheet1\"") + 9); },
+     "строка в кавычках из строки "},
+    {"a ')' too many", [](const QByteArray& c) { return c + ")\r\n"; }, "лишняя \")\" в строке "},
+    {"cut before the sheets",
+     [](const QByteArray& c) { return c.left(c.indexOf("(schematicDesign")); },
+     "в нём нет ни листа (sheet), ни строки с \"fieldSetRef\""},
+};
+
+TEST_F(FaultRun, ACanvasThatIsNoWholeSheetFileLeavesItsDocumentsAsTheyWere) {
+    for (const CanvasCase& c : kCanvasCases) {
+        const QByteArray canvas = readFile(canvasPath(c.canvas));
+        for (const BrokenCanvas& broken : kBrokenCanvases) {
+            SCOPED_TRACE(std::string(c.canvas) + ": " + broken.what);
+            writeProject(kProject, kTopReport, kSubReport);
+            const QMap<QString, QByteArray> before = firstRun();
+            writeFile(canvasPath(c.canvas), broken.spoil(canvas));
+            changeReports();
+            const RunResult result = run();
+            writeFile(canvasPath(c.canvas), canvas);
+            EXPECT_EQ(result.exitCode, 2);
+            const QStringList errors =
+                logLines().filter(u("ERROR: Канва \"%1\" не целая: ").arg(QLatin1String(c.canvas)));
+            ASSERT_EQ(errors.size(), c.documents.size())
+                << logLines().join(QLatin1Char('\n')).toStdString();
+            for (int i = 0; i < errors.size(); ++i) {
+                const QString logged = path(QStringLiteral("project/../out/")) + c.documents[i];
+                EXPECT_TRUE(errors[i].contains(u(": ") + u(broken.reason)))
+                    << errors[i].toStdString();
+                EXPECT_TRUE(errors[i].endsWith(u("; документ \"%1\" не записан;").arg(logged)))
+                    << errors[i].toStdString();
+            }
+            expectOnlyKept(before, c.documents + QStringList{QStringLiteral("Tavrin_utf8.log")});
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Bad reports and project files
 

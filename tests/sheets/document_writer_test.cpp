@@ -174,7 +174,6 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
          "a\r\nfieldSetRef\r\nb\r\n"},
         {"CR LF not doubled", "a\r\nfieldSetRef\r\nb\r\n", 1, "a\r\nfieldSetRef\r\nB1\r\nb\r\n"},
         {"last line without line end", "a\r\nfieldSetRef", 1, "a\r\nfieldSetRef\r\nB1\r\n"},
-        {"empty canvas", "", 0, ""},
         {"bytes copied unchanged, a lone CR kept", "\xC0\xFF\rx\n(fieldSetRef)\n", 1,
          "\xC0\xFF\rx\r\n(fieldSetRef)\r\nB1\r\n"},
         {"as many markers as blocks", "s1 fieldSetRef\ns2 fieldSetRef\nend", 2,
@@ -185,22 +184,51 @@ TEST_F(SchematicEmitterTest, CopiesCanvasWithBlocksAfterMarkerLines) {
          "fieldSetRef fieldSetRef\r\nB1\r\nfieldSetRef\r\nB2\r\n"},
         {"marker search is case-sensitive", "fieldsetref\nfieldSetRef\n", 1,
          "fieldsetref\r\nfieldSetRef\r\nB1\r\n"},
-        {"no marker: blocks dropped", "a\nb\n", 2, "a\r\nb\r\n"},
         {"marker outside any sheet form: surplus dropped", "head\nfieldSetRef\nend\n", 2,
          "head\r\nfieldSetRef\r\nB1\r\nend\r\n"},
         {"sheet form closed above the marker: surplus dropped",
          "(sheet \"A\" (sheetNum 1))\nfieldSetRef\n", 2,
          "(sheet \"A\" (sheetNum 1))\r\nfieldSetRef\r\nB1\r\n"},
-        {"only (sheetNum, no sheet form: surplus dropped", "(sheetNum 1)\n(fieldSetRef)\n)\n", 2,
-         "(sheetNum 1)\r\n(fieldSetRef)\r\nB1\r\n)\r\n"},
-        {"sheet form never balanced: surplus dropped", "(sheet \"A\"\n(fieldSetRef)\n", 2,
-         "(sheet \"A\"\r\n(fieldSetRef)\r\nB1\r\n"},
     };
     for (const CopyCase& c : cases) {
         // A sheet left out for want of a marker line leaves the document incomplete.
         const bool allPlaced =
             c.sheets == 0 || c.expected.contains("B" + QByteArray::number(c.sheets) + "\r\n");
         EXPECT_EQ(copyCanvas(c.canvas, blocks(c.sheets), allPlaced), c.expected) << c.what;
+    }
+}
+
+TEST_F(SchematicEmitterTest, ACanvasThatIsNoWholeSheetFileIsNotCopied) {
+    // Copied as they stood, these made an empty document, or one that stops inside a record;
+    // the earlier document stays instead.
+    const struct {
+        const char* what;
+        QByteArray canvas;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "он пуст"},
+        {"neither a sheet form nor a marker line", "a\nb\n",
+         "в нём нет ни листа (sheet), ни строки с \"fieldSetRef\""},
+        {"a ')' that closes no list", "(sheetNum 1)\n(fieldSetRef)\n)\n",
+         "лишняя \")\" в строке 3"},
+        {"a sheet form never closed", "(sheet \"A\"\n(fieldSetRef)\n",
+         "запись \"(\" из строки 1 не закрыта (файл оборван?)"},
+        {"a string never closed", "(sheet \"A\n(fieldSetRef)\n)\n",
+         "строка в кавычках из строки 1 не закрыта (файл оборван?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        writeFile(output(), "earlier\r\n");
+        writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), c.canvas);
+        EXPECT_FALSE(sheets::writeDocument(
+            log, target(kPartsListLayout.form, folder_.canvasDir(), output()), laidOut(blocks(2))));
+        EXPECT_EQ(log.lines(),
+                  QStringList({QString::fromUtf8("ERROR: Канва \"per_canvas.sch\" не целая: %1; "
+                                                 "документ \"%2\" не записан;")
+                                   .arg(QString::fromUtf8(c.reason), output())}));
+        EXPECT_EQ(readFile(output()), QByteArray("earlier\r\n"));
+        EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));
     }
 }
 
