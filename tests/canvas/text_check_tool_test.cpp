@@ -2,6 +2,8 @@
 // document's canvas by its file name, prints a line per misplaced text and says by its status
 // whether any was found.
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,8 +46,13 @@ TEST(TextCheckTool, NamesEachMisplacedTextAndFailsWhenThereIsOne) {
     writeFile(folder + u("АБВГ.469135.002ПЭ3.sch"), document("per_canvas.sch", 52, 262, wide));
     writeFile(folder + u("АБВГ.469135.003ПЭ3.sch"), document("per_canvas.sch", 331, 259, "12"));
     const QStringList good = {u("АБВГ.469135.001ПЭ3.sch"), u("АБВГ.469135.001ВП.sch")};
-    const QStringList canvas = {QStringLiteral("--canvas"),
-                                sourceDir() + QStringLiteral("/canvas")};
+    // The canvases copied beside the documents: a folder the tool reaches by the same path on
+    // every system (under Wine the source tree is on another drive than the tool's folder).
+    const QString shipped = sourceDir() + QStringLiteral("/canvas/");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("canvas")));
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + name, folder + QStringLiteral("canvas/") + name));
+    const QStringList canvas = {QStringLiteral("--canvas"), folder + QStringLiteral("canvas")};
 
     RunResult run = runBinary(textCheckToolPath(), canvas + good, folder);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();

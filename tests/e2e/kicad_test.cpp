@@ -61,10 +61,11 @@ TEST_F(KicadRun, BoardAloneWritesItsDocumentsIntoEskdBesideTheNetlist) {
                                         folder_.path(QStringLiteral("run")));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_EQ(result.standardOutput,
-              QStringLiteral("bom2eskd: documents in %1/project/eskd\n"
-                             "bom2eskd: run log %1/project/eskd/Tavrin_utf8.log: 0 error line(s), "
-                             "0 warning line(s)\n")
-                  .arg(QDir::toNativeSeparators(root_))
+              QDir::toNativeSeparators(
+                  QStringLiteral("bom2eskd: documents in %1/project/eskd\n"
+                                 "bom2eskd: run log %1/project/eskd/Tavrin_utf8.log: 0 error "
+                                 "line(s), 0 warning line(s)\n")
+                      .arg(root_))
                   .toUtf8());
     if (expectReviewedFiles(folder_.path(QStringLiteral("project/eskd")), expectedDir("amplifier"),
                             root_))

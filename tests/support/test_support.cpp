@@ -208,6 +208,13 @@ bool expectReviewedFiles(const QString& outDir, const QString& expectedDir, cons
         const QByteArray bytes = readFile(outDir + QLatin1Char('/') + name);
         return name.endsWith(QLatin1String(".log")) ? portableLog(bytes, root) : bytes;
     };
+    // A reviewed log as this system's run log holds it: where the log is written in the
+    // system's code page (Windows), characters that page lacks stand as it writes them.
+    const auto expectedBytesOf = [&](const QString& name) {
+        const QByteArray bytes = readFile(expectedDir + QLatin1Char('/') + name);
+        return name.endsWith(QLatin1String(".log")) ? asLogged(QString::fromUtf8(bytes)).toUtf8()
+                                                    : bytes;
+    };
     if (qEnvironmentVariableIsSet("BOM2ESKD_UPDATE_EXPECTED")) {
         if (!suffixes.isEmpty())
             return true;  // a part of the folder: the run that writes all of it rewrites it
@@ -221,7 +228,7 @@ bool expectReviewedFiles(const QString& outDir, const QString& expectedDir, cons
     EXPECT_EQ(written, expected);
     for (const QString& name : expected) {
         SCOPED_TRACE(name.toStdString());
-        expectSameBytes(bytesOf(name), readFile(expectedDir + QLatin1Char('/') + name));
+        expectSameBytes(bytesOf(name), expectedBytesOf(name));
     }
     return false;
 }
