@@ -160,7 +160,7 @@ TEST_F(SharedFolder, NamesAsLongAsTheFileSystemAllowsAreWritten) {
     expected << QStringLiteral("Tavrin_utf8.log");
     expected.sort();
     EXPECT_EQ(folder_.outFiles().keys(), expected);
-    EXPECT_EQ(QFile::encodeName(number + u("ВП_для_заказа.txt")).size(), 255);
+    EXPECT_EQ((number + u("ВП_для_заказа.txt")).toUtf8().size(), 255);
 }
 
 }  // namespace
