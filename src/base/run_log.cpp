@@ -188,4 +188,11 @@ void RunLog::cannotWrite(const QString& path, const char* after) {
     error(fileText("Не могу записать", path, after));
 }
 
+QString quoteWarning(const QString& text) {
+    return QString::fromUtf8("Текст \"") + text +
+           QString::fromUtf8(
+               "\" содержит двойную кавычку; в документ она записана как \\\", но "
+               "прочтёт ли P-CAD её так, не проверено; замените её на « »;");
+}
+
 }  // namespace bom2eskd

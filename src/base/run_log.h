@@ -142,4 +142,9 @@ class RunLog {
     qint64 filling_ = -1;
 };
 
+/// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
+/// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is
+/// not confirmed.
+QString quoteWarning(const QString& text);
+
 }  // namespace bom2eskd

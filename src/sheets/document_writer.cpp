@@ -65,6 +65,25 @@ QString canvasFaultText(const pcad::CanvasFault& fault) {
     return QString();
 }
 
+/// The values the title block shows: those given, and for a field given none the canvas's
+/// own.
+std::vector<pcad::FieldValue> shownFields(const std::vector<pcad::FieldValue>& given,
+                                          const QByteArray& canvas) {
+    std::vector<pcad::FieldValue> shown = given;
+    const std::vector<pcad::FieldValue> own = pcad::fieldDefs(canvas);
+    for (pcad::FieldValue& field : shown) {
+        if (!field.value.isEmpty())
+            continue;
+        for (const pcad::FieldValue& def : own) {
+            if (def.name.compare(field.name, Qt::CaseInsensitive) == 0) {
+                field.value = def.value;
+                break;
+            }
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
@@ -109,13 +128,16 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
         return false;
     }
     log.creating(target.outputPath);
-    // The document's copy of the canvas: the title block's fields set, sheets after the
+    // The document's copy of the canvas: the title block's fields set (a field given no value
+    // keeps the canvas's own, in its field records and its stand-ins alike), sheets after the
     // document's last left out, the board's designation in place of its placeholders. Values
     // too wide for their cells are named in the log; they are written whole.
-    QByteArray titled = pcad::setFieldValues(canvas, options.fields);
-    titled = pcad::fillFieldStandIns(titled, options.fields);
+    const std::vector<pcad::FieldValue> fields = shownFields(options.fields, canvas);
+    QByteArray titled = pcad::setFieldValues(canvas, fields);
     titled = pcad::dropSurplusSheets(titled, sheets.size());
-    for (const TooWide& wide : fieldsTooWide(titled)) {
+    const std::vector<TooWide> tooWide = fieldsTooWide(titled, fields);
+    titled = pcad::fillFieldStandIns(titled, fields);
+    for (const TooWide& wide : tooWide) {
         log.warning(QString::fromUtf8("Текст \"%1\" графы \"%2\" документа \"%3\" шире своей "
                                       "клетки (%4 мм при %5 мм); записан целиком;")
                         .arg(wide.text, wide.field, target.outputPath)
