@@ -85,7 +85,9 @@ void BackgroundPdfs::add(RunLog& log, const pcad::DocumentParts& parts, const QB
         worker_.enqueue([this, parts, document, info] { return draw(parts, document, info); });
     queued.path = path;
     queued.output = std::move(output);
-    queued.place = log.reserve();
+    // Lines written meanwhile wait behind the PDF's place; when too many wait, it is written
+    // first (this is the first PDF still queued then: the places are filled in order).
+    queued.place = log.reserve([this, &log] { writeFirst(log, true); });
     queued_.push_back(std::move(queued));
     collect(log);
     while (queued_.size() > kMostQueued)
