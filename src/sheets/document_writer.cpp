@@ -22,11 +22,10 @@ namespace sheets {
 namespace {
 
 /// Queues the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
-/// the document's bytes by the run's background PDFs, which write it later, its lines logged in
+/// the document's parts by the run's background PDFs, which write it later, its lines logged in
 /// their place all the same. False when its file cannot be created.
-bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-              const QString& documentPath, const QString& title, const QString& failingSuffix,
-              const DocumentOptions& options) {
+bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QString& documentPath,
+              const QString& title, const QString& failingSuffix, const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
@@ -40,7 +39,7 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
     render::PdfInfo pdfInfo;
     pdfInfo.title = info.completeBaseName() + QLatin1Char(' ') + title;
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
+    options.backgroundPdfs->add(log, parts, pdfInfo, pdfPath, std::move(output));
     return true;
 }
 
@@ -145,10 +144,13 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
                         .arg(wide.available, 0, 'f', 1));
     }
     const pcad::DocumentParts parts{titled, sheets, options.board};
-    const pcad::ExpandedCanvas expanded = pcad::assembleDocument(parts);
-    const QByteArray& document = expanded.document;
-    const int placed = expanded.placed;
-    output.write(document);
+    int placed = 0;
+    {
+        // The bytes go as soon as they are written (a PDF is drawn from the parts).
+        const pcad::ExpandedCanvas expanded = pcad::assembleDocument(parts);
+        placed = expanded.placed;
+        output.write(expanded.document);
+    }
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
     const bool complete = placed == sheets.size();
     if (!complete) {
@@ -166,7 +168,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     log.closing(target.outputPath);
     log.closing(canvasPath);
     if (written && options.backgroundPdfs)
-        return writePdf(log, parts, document, target.outputPath, target.title, target.failingSuffix,
+        return writePdf(log, parts, target.outputPath, target.title, target.failingSuffix,
                         options) &&
                complete;
     return written && complete;
