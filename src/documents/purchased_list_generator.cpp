@@ -264,7 +264,6 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       productName_(productName),
-      failingSuffix_(out.failingSuffix),
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
       target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
@@ -308,14 +307,14 @@ bool PurchasedListGenerator::writeTextList() {
     if (!tooLarge_.empty())
         return false;
     return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
-                                  failingSuffix_, options_.commits);
+                                  options_.commits);
 }
 
 bool PurchasedListGenerator::writeOrderList() {
     if (!tooLarge_.empty())
         return false;
     return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
-                                  failingSuffix_, options_.commits);
+                                  options_.commits);
 }
 
 }  // namespace bom2eskd

@@ -25,8 +25,7 @@ QStringList layOut(std::vector<Element> expanded, QStringList* logLines = nullpt
     LogCapture log;
     QTemporaryDir dir;
     const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
-    PurchasedListGenerator generator(log,
-                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
+    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     QStringList sheets;
@@ -91,8 +90,7 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(log,
-                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
+    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());

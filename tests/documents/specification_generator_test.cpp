@@ -36,9 +36,7 @@ class SpecificationRunTest : public ::testing::Test {
     /// The canvas folder as a run from work/ finds it.
     QString canvasDir() const { return root_.path() + QStringLiteral("/work/../canvas"); }
     /// The output folder as a run names it.
-    files::OutputFolder outputs() const {
-        return {projectDir() + QStringLiteral("/../out"), QString()};
-    }
+    files::OutputFolder outputs() const { return {projectDir() + QStringLiteral("/../out")}; }
     QString outputPath() const {
         return projectDir() + QStringLiteral("/../out/") + QString::fromUtf8(testBlock()) +
                QStringLiteral(".sch");
