@@ -308,6 +308,8 @@ struct RunPaths {
     QString projectDir;
     /// The output folder: out/ beside the project file's folder.
     files::OutputFolder out;
+    /// The test fault hook (see files::CommitBatch).
+    QString failingSuffix;
     /// The canvas folder.
     QString canvasDir;
     /// The title-block file: named by --title, or the project's own when it exists; empty
@@ -405,7 +407,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     Worker background(kBackgroundThreads, kBackgroundQueue);
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
-    files::CommitBatch commits(&background);
+    files::CommitBatch commits(&background, paths.failingSuffix);
     sheets::DocumentOptions options;
     options.commits = &commits;
     // The PDFs are drawn in the background while the run goes on with the next documents.
@@ -570,7 +572,7 @@ int runProject(const RunOptions& options) {
                                                  : QDir(options.outDir).absolutePath();
         QDir().mkpath(paths.out.dir);
     }
-    paths.out.failingSuffix = options.failingSuffix;
+    paths.failingSuffix = options.failingSuffix;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     // One run at a time writes into an output folder: a second one would mix its log and
