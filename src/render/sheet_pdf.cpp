@@ -722,11 +722,11 @@ class PdfFile {
         return cid;
     }
 
-    /// A glyph of a text: font, number in the subset, advance in thousandths of the size.
+    /// A glyph of a text: its number in the subset and its font (four bytes: a text may have
+    /// as many glyphs as an input's limit allows).
     struct Placed {
-        int font;
-        int cid;
-        double width;
+        quint16 cid;
+        quint8 font;
     };
 
     void drawText(const pcad::Text& text) {
@@ -746,18 +746,22 @@ class PdfFile {
                 code = QChar::surrogateToUcs4(chars.at(i), chars.at(i + 1));
                 ++i;
             }
-            Placed glyph;
+            // The advance in thousandths of the size.
+            double width;
+            int cid;
             if (code <= 0x20) {
                 // Blanks (and controls, a tab, set as blanks) go with the font they stand in.
                 const CharGlyph& blank = used_[font].blank;
-                glyph = Placed{font, cidOf(blank, ' '), blank.width};
+                cid = cidOf(blank, ' ');
+                width = blank.width;
             } else {
                 const CharGlyph found = fonts_.glyphOf(code);
                 font = found.font;
-                glyph = Placed{font, cidOf(found, code), found.width};
+                cid = cidOf(found, code);
+                width = found.width;
             }
-            placed_.push_back(glyph);
-            total += glyph.width;
+            placed_.push_back({static_cast<quint16>(cid), static_cast<quint8>(font)});
+            total += width;
         }
         const double size = emMm * kPointsPerMm;
         const double advance = total / 1000 * size;
