@@ -69,8 +69,12 @@ const char kHelp[] =
     "exists: ../canvas/ under the current folder; ../share/bom2eskd/canvas/ and\n"
     "share/bom2eskd/canvas/ relative to the program's folder (where they are installed).\n"
     "Every error line of the run log is also printed on standard error as it is written.\n"
-    "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
-    "missing or incomplete.\n";
+    "Inputs are read only when they are regular files of at most 128 MiB (the reports of a\n"
+    "project at most that together). One run at a time writes into an output folder: a second\n"
+    "one meanwhile stops at once. Ctrl+C (SIGINT) or SIGTERM stops a run replacing nothing.\n"
+    "Exit status: 0 every document written; 1 wrong arguments, no run log or another run\n"
+    "writing into the output folder; 2 a document missing or incomplete; 130 or 143\n"
+    "interrupted by SIGINT or SIGTERM.\n";
 
 /// Writes a text to the console with its control characters but line ends and TABs escaped
 /// ("\x1B"): texts of the inputs (a file name, a report line in an error) reach a terminal as
