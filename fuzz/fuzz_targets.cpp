@@ -208,12 +208,8 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    const sheets::DocumentTarget target{workspace.folder("canvas"),
-                                        canvasName,
-                                        outputPath,
-                                        QString(),
-                                        " файл;",
-                                        QString::fromUtf8("Перечень элементов")};
+    const sheets::DocumentTarget target{workspace.folder("canvas"), canvasName, outputPath,
+                                        " файл;", QString::fromUtf8("Перечень элементов")};
     sheets::LaidOutSheets laidOut;
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {

@@ -3,7 +3,8 @@
 # in a release build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Between the two it builds the Debian package from the release build and runs the installed
 # program (scripts/package_test.sh), and runs the program built with ThreadSanitizer with --pdf
-# on the demo and a generated project (scripts/thread_check.sh). Last, the Windows build, its test
+# (the PDFs drawn, the outputs synced and the next layouts made by its worker's threads) on the
+# demo and a generated project (scripts/thread_check.sh). Last, the Windows build, its test
 # suite under Wine and the comparison of its documents with the release build's
 # (scripts/windows.sh --cached-only): with the Windows Qt from the machine's cache or from the
 # archive in ../shared/windows/ beside the repository; without either that step says it is
@@ -40,7 +41,7 @@ ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
 step "Debian package: built, unpacked into a scratch root, run on the demo from /"
 bash "$root/scripts/package_test.sh" "$root/build-test"
 
-step "ThreadSanitizer: the program drawing its PDFs on two threads (scripts/thread_check.sh)"
+step "ThreadSanitizer: the program with --pdf, its background work on its worker's threads (scripts/thread_check.sh)"
 bash "$root/scripts/thread_check.sh" "$root/build-test"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -170,7 +170,8 @@ int removeStaleTemporaries(const QString& dir) {
     return removed;
 }
 
-CommitBatch::CommitBatch(Worker* worker) : worker_(worker) {}
+CommitBatch::CommitBatch(Worker* worker, const QString& failingSuffix)
+    : worker_(worker), failingSuffix_(failingSuffix) {}
 
 CommitBatch::~CommitBatch() {
     for (Waiting& file : waiting_) {
@@ -187,6 +188,10 @@ void CommitBatch::add(const QString& temporary, const QString& target) {
     if (worker_)
         file.synced = worker_->enqueue([temporary] { return platform::syncFile(temporary); });
     waiting_.push_back(std::move(file));
+}
+
+bool CommitBatch::failsOnPurpose(const QString& path) const {
+    return !failingSuffix_.isEmpty() && path.endsWith(failingSuffix_);
 }
 
 QStringList CommitBatch::commitAll() {
@@ -211,8 +216,7 @@ QStringList CommitBatch::commitAll() {
     return failed;
 }
 
-AtomicFile::AtomicFile(const QString& path, const QString& failingSuffix, CommitBatch* batch)
-    : path_(path), failingSuffix_(failingSuffix), batch_(batch) {}
+AtomicFile::AtomicFile(const QString& path, CommitBatch* batch) : path_(path), batch_(batch) {}
 
 AtomicFile::~AtomicFile() {
     cancel();
@@ -247,8 +251,7 @@ void AtomicFile::write(const QByteArray& bytes) {
 bool AtomicFile::commit() {
     if (!temporary_.isOpen())
         return false;
-    // Test-only fault injection: fails like a failed write (works also as root).
-    if (!failingSuffix_.isEmpty() && path_.endsWith(failingSuffix_))
+    if (batch_ && batch_->failsOnPurpose(path_))
         failed_ = true;
     bool ok = !failed_ && temporary_.flush() && temporary_.error() == QFileDevice::NoError;
     if (batch_)

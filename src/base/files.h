@@ -86,9 +86,6 @@ int removeStaleTemporaries(const QString& dir);
 struct OutputFolder {
     /// The folder as the run names it: an output is dir + "/" + its name.
     QString dir;
-    /// Test-only fault injection, read once at the start of a run: the commit of every output
-    /// whose path ends with it fails like a failed write. Empty: none.
-    QString failingSuffix;
     /// The path of an output of that name.
     QString path(const QString& name) const { return dir + QLatin1Char('/') + name; }
 };
@@ -98,10 +95,14 @@ struct OutputFolder {
 /// run's worker syncs each to disk as soon as it is added, while the run goes on; commitAll()
 /// waits for the last syncs and then renames each over its target, in the order they were
 /// written. Until then every target stays as it was. Used by the run's thread alone.
+/// Every output of a run goes through its batch, which holds the run's test-only fault hook.
 class CommitBatch {
   public:
     /// `worker`: where the syncs run (none: commitAll() syncs the files itself).
-    explicit CommitBatch(Worker* worker = nullptr);
+    /// `failingSuffix`: test-only fault injection, read once at the start of a run: the commit
+    /// of every output of the batch whose path ends with it fails like a failed write (also
+    /// as root). Empty: none.
+    explicit CommitBatch(Worker* worker = nullptr, const QString& failingSuffix = QString());
     /// Removes the temporary files not committed; their targets stay as they were.
     ~CommitBatch();
     CommitBatch(const CommitBatch&) = delete;
@@ -125,8 +126,11 @@ class CommitBatch {
         std::future<bool> synced;
     };
     void add(const QString& temporary, const QString& target);
+    /// Whether the fault hook fails the output `path`.
+    bool failsOnPurpose(const QString& path) const;
 
     Worker* worker_;
+    QString failingSuffix_;
     std::vector<Waiting> waiting_;
     int renamePause_ = 0;
 };
@@ -138,9 +142,8 @@ class CommitBatch {
 /// With a commit batch the sync and the rename wait for the batch's commitAll().
 class AtomicFile {
   public:
-    /// `failingSuffix`: see OutputFolder::failingSuffix. `batch`: where the last steps wait
-    /// (none: commit() takes them at once).
-    AtomicFile(const QString& path, const QString& failingSuffix, CommitBatch* batch = nullptr);
+    /// `batch`: where the last steps wait (none: commit() takes them at once).
+    explicit AtomicFile(const QString& path, CommitBatch* batch = nullptr);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -158,7 +161,6 @@ class AtomicFile {
 
   private:
     QString path_;
-    QString failingSuffix_;
     CommitBatch* batch_;
     QFile temporary_;
     bool failed_ = false;

@@ -318,6 +318,8 @@ struct RunPaths {
     QString projectDir;
     /// The output folder: out/ beside the project file's folder.
     files::OutputFolder out;
+    /// The test fault hook (see files::CommitBatch).
+    QString failingSuffix;
     /// The canvas folder.
     QString canvasDir;
     /// The title-block file: named by --title, or the project's own when it exists; empty
@@ -417,7 +419,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     Worker background(kBackgroundThreads, kBackgroundQueue);
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
-    files::CommitBatch commits(&background);
+    files::CommitBatch commits(&background, paths.failingSuffix);
     commits.pauseBetweenRenames(paths.renamePause);
     sheets::DocumentOptions options;
     options.commits = &commits;
@@ -609,7 +611,7 @@ int runProject(const RunOptions& options) {
                                                  : QDir(options.outDir).absolutePath();
         QDir().mkpath(paths.out.dir);
     }
-    paths.out.failingSuffix = options.failingSuffix;
+    paths.failingSuffix = options.failingSuffix;
     paths.renamePause = options.renamePause;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));

@@ -17,7 +17,7 @@ struct RunOptions {
     /// --verbose: the console also gets every warning line as it is written.
     bool verbose = false;
     /// Test-only fault injection, from the environment variable BOM2ESKD_FAIL_WRITE: the
-    /// commit of every output whose path ends with it fails (see files::OutputFolder).
+    /// commit of every output whose path ends with it fails (see files::CommitBatch).
     QString failingSuffix;
     /// Test-only, from the environment variable BOM2ESKD_RENAME_PAUSE: so many milliseconds
     /// pass after each output is put in place at the end of the run (see

@@ -225,7 +225,7 @@ sheets::TableEntry PartsListSheets::entryOf(const PartsListRow& row) {
         else
             nextRow += entry.put(c.name, nextRow, supply);
     }
-    entry.putNumber(c.quantity, 0, row.quantity);
+    entry.putNumber(c.quantity, 0, row.quantity, "Кол.");
     entry.put(c.explanation, nextRow, element.explanation);
     entry.put(c.note, 0, element.note);
     return entry;

@@ -18,6 +18,10 @@ constexpr int kTotalLineLeft = 3;
 constexpr int kTotalLineRight = 9;
 constexpr int kTotalLineRise = 5;
 
+/// The quantity columns as warnings name them.
+constexpr const char* kQuantityCaption = "Количество на изделие";
+constexpr const char* kTotalCaption = "Количество всего";
+
 /// Lays out the sheets of a purchased-items list.
 class PurchasedListSheets {
   public:
@@ -52,10 +56,9 @@ class PurchasedListSheets {
     /// Writes the further-block rows and the total row of the entry; false when it stopped
     /// at the foot of the sheet (only when `maySplit`).
     bool writeEntryTail(bool maySplit);
-    /// The block the element goes into and its quantity twice, at `row` of `entry`.
-    static void putBlockColumns(sheets::TableEntry& entry, int row, const Element& element);
-    /// Writes the block columns of a further-block row at the current row.
-    void writeBlockColumns(const Element& element);
+    /// The block the element goes into and its quantity twice, at `row` of `entry`; returns
+    /// the rows they take (more than one when a text is too wide for its column).
+    static int putBlockColumns(sheets::TableEntry& entry, int row, const Element& element);
     /// Writes the first rows of an entry (whose first row is the current row) and moves below
     /// its name column's `nameRows`; the entry ends no higher than below all of its rows.
     void writeHead(const sheets::TableEntry& head, int nameRows);
@@ -72,6 +75,9 @@ class PurchasedListSheets {
         bool emptyRowBefore = false;
         /// Rows between the total row and the next free row.
         int rowsAfterTotal = 1;
+        /// The y of the first row below the block columns written so far: the next
+        /// further-block row stands no higher.
+        int blockColumnsEnd = 0;
         /// Whether the entry was split and goes on at the top of the next sheet.
         bool continues = false;
     };
@@ -155,10 +161,11 @@ bool PurchasedListSheets::writePlainEntry(bool maySplit) {
     sheets::TableEntry head;
     const int nameRows = std::max(head.put(c.name, 0, e.name), 1);
     head.put(c.supplyDocument, 0, e.supplyDocument);
-    putBlockColumns(head, 0, e);
+    const int blockRows = putBlockColumns(head, 0, e);
     const int explanationRows = head.put(c.explanation, nameRows, e.explanation);
-    writeHead(head, nameRows + explanationRows);
     tail_ = EntryTail();
+    tail_.blockColumnsEnd = sheet_.y() - blockRows * L.rows.rowPitch;
+    writeHead(head, nameRows + explanationRows);
     tail_.total = e.quantity;
     tail_.emptyRowBefore = explanationRows > 0;
     return writeEntryTail(maySplit);
@@ -173,11 +180,12 @@ bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
     sheets::TableEntry head;
     head.put(c.name, 0, kindWord);
     head.put(c.supplyDocument, 0, e.supplyDocument);
-    putBlockColumns(head, 0, e);
+    const int blockRows = putBlockColumns(head, 0, e);
     const int nameRows = std::max(head.put(c.name, 1, e.name), 1);
     const int explanationRows = head.put(c.explanation, 1 + nameRows, e.explanation);
-    writeHead(head, 1 + nameRows + explanationRows);
     tail_ = EntryTail();
+    tail_.blockColumnsEnd = sheet_.y() - blockRows * L.rows.rowPitch;
+    writeHead(head, 1 + nameRows + explanationRows);
     tail_.total = e.quantity;
     tail_.rowsAfterTotal = 2;
     // The further-block rows begin beside the name and go on downwards.
@@ -188,6 +196,7 @@ bool PurchasedListSheets::writeKindWordEntry(bool maySplit) {
 bool PurchasedListSheets::writeContinuation() {
     sheets::TableEntry head;
     const int nameRows = std::max(head.put(L.columns.name, 0, purchased_[cursor_].name), 1);
+    tail_.blockColumnsEnd = sheet_.y();
     writeHead(head, nameRows);
     tail_.firstRowLift = 0;  // the repeated name row stands alone
     return writeEntryTail(true);
@@ -209,47 +218,48 @@ bool PurchasedListSheets::writeEntryTail(bool maySplit) {
             y -= L.rows.rowPitch;
         if (!tail_.hasFurtherRows)
             y += tail_.firstRowLift;
-        if (maySplit && y - L.rows.rowPitch < lowest) {
+        y = std::min(y, tail_.blockColumnsEnd);
+        const Element& further = purchased_[cursor_ + 1];
+        sheets::TableEntry row;
+        const int rows = putBlockColumns(row, 0, further);
+        if (maySplit && y - rows * L.rows.rowPitch < lowest) {
             tail_.continues = true;
             return false;
         }
         ++cursor_;
-        const Element& further = purchased_[cursor_];
         tail_.total = addedQuantity(tail_.total, further.quantity);
         tail_.hasFurtherRows = true;
         sheet_.setY(y);
-        writeBlockColumns(further);
-        sheet_.down();
+        sheet_.entry(block_, row);
+        sheet_.down(rows);
+        tail_.blockColumnsEnd = sheet_.y();
     }
     if (tail_.hasFurtherRows) {
-        if (maySplit && sheet_.y() - tail_.rowsAfterTotal * L.rows.rowPitch < lowest) {
+        sheets::TableEntry total;
+        const int totalRows =
+            total.putNumber(L.columns.total, 0, static_cast<qint64>(tail_.total), kTotalCaption);
+        if (maySplit &&
+            sheet_.y() - (tail_.rowsAfterTotal + totalRows - 1) * L.rows.rowPitch < lowest) {
             tail_.continues = true;
             return false;
         }
-        sheets::TableEntry total;
-        total.putNumber(L.columns.total, 0, tail_.total);
         sheet_.entry(block_, total);
         const int lineY = sheet_.y() + kTotalLineRise;
         sheets::SheetCursor::line(block_, L.columns.total.x - kTotalLineLeft, lineY,
                                   L.columns.total.x + kTotalLineRight, lineY);
-        sheet_.down(tail_.rowsAfterTotal);
+        sheet_.down(tail_.rowsAfterTotal + totalRows - 1);
     }
     if (sheet_.y() > headEnd_)
         sheet_.setY(headEnd_);
     return true;
 }
 
-void PurchasedListSheets::putBlockColumns(sheets::TableEntry& entry, int row,
-                                          const Element& element) {
-    entry.put(L.columns.decimalNumber, row, element.decimalNumber);
-    entry.putNumber(L.columns.quantity, row, element.quantity);
-    entry.putNumber(L.columns.total, row, element.quantity);
-}
-
-void PurchasedListSheets::writeBlockColumns(const Element& element) {
-    sheets::TableEntry row;
-    putBlockColumns(row, 0, element);
-    sheet_.entry(block_, row);
+int PurchasedListSheets::putBlockColumns(sheets::TableEntry& entry, int row,
+                                         const Element& element) {
+    const qint64 quantity = static_cast<qint64>(element.quantity);
+    return std::max({entry.put(L.columns.decimalNumber, row, element.decimalNumber),
+                     entry.putNumber(L.columns.quantity, row, quantity, kQuantityCaption),
+                     entry.putNumber(L.columns.total, row, quantity, kTotalCaption)});
 }
 
 }  // namespace
@@ -264,7 +274,6 @@ PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputF
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       productName_(productName),
-      failingSuffix_(out.failingSuffix),
       textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
       orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
       target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
@@ -308,14 +317,14 @@ bool PurchasedListGenerator::writeTextList() {
     if (!tooLarge_.empty())
         return false;
     return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
-                                  failingSuffix_, options_.commits);
+                                  options_.commits);
 }
 
 bool PurchasedListGenerator::writeOrderList() {
     if (!tooLarge_.empty())
         return false;
     return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
-                                  failingSuffix_, options_.commits);
+                                  options_.commits);
 }
 
 }  // namespace bom2eskd

@@ -89,7 +89,6 @@ class PurchasedListGenerator {
     const std::vector<Element>& purchased_;
     QString topDecimalNumber_;
     QString productName_;
-    QString failingSuffix_;
     QString textListPath_;
     QString orderListPath_;
     sheets::DocumentTarget target_;

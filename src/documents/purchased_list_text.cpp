@@ -104,8 +104,8 @@ std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& pur
 }
 
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            const QString& failingSuffix, files::CommitBatch* commits) {
-    files::AtomicFile file(platform::outputFileName(path), failingSuffix, commits);
+                            files::CommitBatch* commits) {
+    files::AtomicFile file(platform::outputFileName(path), commits);
     if (!file.open()) {
         log.cannotCreate(path);
         return false;

@@ -36,9 +36,8 @@ std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& pur
 
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
 /// logged and leaves an earlier file as it was. False when the file was not written whole.
-/// `failingSuffix`: the test fault hook of the run (see files::OutputFolder); `commits`: where
-/// the sync and rename wait (see files::AtomicFile).
+/// `commits`: where the sync and rename wait (see files::AtomicFile).
 bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            const QString& failingSuffix, files::CommitBatch* commits);
+                            files::CommitBatch* commits);
 
 }  // namespace bom2eskd

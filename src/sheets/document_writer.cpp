@@ -25,13 +25,12 @@ namespace {
 /// the document's bytes by the run's background PDFs, which write it later, its lines logged in
 /// their place all the same. False when its file cannot be created.
 bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-              const QString& documentPath, const QString& title, const QString& failingSuffix,
-              const DocumentOptions& options) {
+              const QString& documentPath, const QString& title, const DocumentOptions& options) {
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    auto output = std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath),
-                                                      failingSuffix, options.commits);
+    auto output =
+        std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath), options.commits);
     if (!output->open()) {
         log.cannotCreate(pdfPath);
         return false;
@@ -69,12 +68,9 @@ QString canvasFaultText(const pcad::CanvasFault& fault) {
 
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
                               const QString& canvasDir, const QString& designation) {
-    return {canvasDir,
-            QString::fromUtf8(form.canvasName),
+    return {canvasDir, QString::fromUtf8(form.canvasName),
             out.path(designation + QString::fromUtf8(form.code) + QStringLiteral(".sch")),
-            out.failingSuffix,
-            form.cannotCreateEnding,
-            QString::fromUtf8(form.title)};
+            form.cannotCreateEnding, QString::fromUtf8(form.title)};
 }
 
 bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
@@ -102,8 +98,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     }
     log.opening(canvasPath);
 
-    files::AtomicFile output(platform::outputFileName(target.outputPath), target.failingSuffix,
-                             options.commits);
+    files::AtomicFile output(platform::outputFileName(target.outputPath), options.commits);
     if (!output.open()) {
         log.cannotCreate(target.outputPath, target.cannotCreateEnding);
         return false;
@@ -144,9 +139,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     log.closing(target.outputPath);
     log.closing(canvasPath);
     if (written && options.backgroundPdfs)
-        return writePdf(log, parts, document, target.outputPath, target.title, target.failingSuffix,
-                        options) &&
-               complete;
+        return writePdf(log, parts, document, target.outputPath, target.title, options) && complete;
     return written && complete;
 }
 

@@ -42,8 +42,6 @@ struct DocumentTarget {
     QString canvasName;
     /// The full path of the document.
     QString outputPath;
-    /// The test fault hook of the run (see files::OutputFolder).
-    QString failingSuffix;
     /// How the run-log line for a document that cannot be created ends.
     const char* cannotCreateEnding;
     /// The document's name (see DocumentForm::title).

@@ -56,7 +56,7 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
     writeFile(target, "earlier");
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
     {
-        files::AtomicFile output(target, QString());
+        files::AtomicFile output(target);
         ASSERT_TRUE(output.open());
         output.write("dropped");
         // Not committed: the earlier file stays and the temporary file goes.
@@ -64,7 +64,7 @@ TEST(FilesTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
     EXPECT_EQ(readFile(target), "earlier");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("list.txt")});
-    files::AtomicFile output(target, QString());
+    files::AtomicFile output(target);
     ASSERT_TRUE(output.open());
     output.write("new ");
     output.write("content");
@@ -91,20 +91,21 @@ TEST(FilesTest, OutputsOfABatchReplaceTheirTargetsTogetherWhenTheBatchCommits) {
         writeFile(target, "earlier");
     ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
     const auto write = [](const QString& target, files::CommitBatch& batch) {
-        files::AtomicFile output(target, QStringLiteral("failing.sch"), &batch);
+        files::AtomicFile output(target, &batch);
         EXPECT_TRUE(output.open());
         output.write("new content");
         return output.commit();
     };
     {
-        files::CommitBatch dropped;
+        files::CommitBatch dropped(nullptr, QStringLiteral("failing.sch"));
         EXPECT_TRUE(write(first, dropped));
         // Never committed: the earlier file stays and the temporary file goes.
     }
     EXPECT_EQ(readFile(first), "earlier");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
-    files::CommitBatch batch;
+    // The test fault hook: the commit of failing.sch fails after its bytes were written.
+    files::CommitBatch batch(nullptr, QStringLiteral("failing.sch"));
     EXPECT_TRUE(write(first, batch));
     EXPECT_TRUE(write(second, batch));
     EXPECT_FALSE(write(failing, batch)) << "a failed write is reported at once";
@@ -131,7 +132,7 @@ TEST(FilesTest, ABatchReportsTheTargetsItCouldNotReplace) {
     const QString lost = folder.filePath(QStringLiteral("lost.sch"));
     files::CommitBatch batch;
     for (const QString& target : {kept, lost}) {
-        files::AtomicFile output(target, QString(), &batch);
+        files::AtomicFile output(target, &batch);
         ASSERT_TRUE(output.open());
         output.write("content");
         ASSERT_TRUE(output.commit());
@@ -148,7 +149,7 @@ TEST(FilesTest, ABatchReportsTheTargetsItCouldNotReplace) {
 TEST(FilesTest, AnOutputOverADirectoryCannotBeOpened) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    files::AtomicFile output(folder.path(), QString());
+    files::AtomicFile output(folder.path());
     EXPECT_FALSE(output.open());
     EXPECT_FALSE(output.commit());
 }

@@ -252,6 +252,42 @@ TEST_F(PartsListTest, DesignatorRangeFollowsTheQuantity) {
     }
 }
 
+TEST_F(PartsListTest, QuantityStaysInsideItsColumn) {
+    // Wider than its place it takes the small letters at the column's left; wider than the column
+    // even so, it is broken at the column's edge onto the next row, with a warning.
+    const struct {
+        quint32 quantity;
+        Sheet records;
+        int warnings;
+    } cases[] = {
+        {99, {QStringLiteral("153 262 99")}, 0},
+        {999, {QStringLiteral("151 262 999 [small]")}, 0},
+        {2500, {QStringLiteral("151 262 2500 [small]")}, 0},
+        {70000, {QStringLiteral("151 262 7000 [small]"), QStringLiteral("151 254 0 [small]")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const int earlier = log_.lines().filter(QStringLiteral("WARNING : ")).size();
+        const std::vector<Sheet> sheets = generate({item().ref("C5").quantity(c.quantity)});
+        ASSERT_EQ(sheets.size(), 1u);
+        Sheet quantities;
+        for (const QString& record : sheets[0]) {
+            const int x = record.section(QLatin1Char(' '), 0, 0).toInt();
+            if (x >= 150 && x < 160)
+                quantities << record;
+        }
+        EXPECT_EQ(quantities, c.records);
+        const QStringList warnings = log_.lines().filter(QStringLiteral("WARNING : ")).mid(earlier);
+        EXPECT_EQ(warnings.size(), c.warnings);
+        if (c.warnings) {
+            EXPECT_EQ(warnings[0], QString::fromUtf8("WARNING : Слово \"%1\" шире графы \"Кол.\" "
+                                                     "документа \"АБВГ.468332.001ПЭ3\", лист 1: "
+                                                     "разорвано по краю графы; текст \"%1\";")
+                                       .arg(c.quantity));
+        }
+    }
+}
+
 TEST_F(PartsListTest, SortedByLetterCodeThenNumberBeforeGrouping) {
     // An unsorted report: every kind under its own heading, in order; C10 after C9.
     const std::vector<Sheet> sheets = generate(

@@ -99,10 +99,8 @@ class PurchasedListFiles : public ::testing::Test {
         projectDir_ = dir_.path() + QStringLiteral("/project");
         canvasDir_ = dir_.path() + QStringLiteral("/canvas");
     }
-    /// The output folder as a run names it, with the test fault hook `failingSuffix`.
-    files::OutputFolder outputs(const QString& failingSuffix = QString()) const {
-        return {projectDir_ + QStringLiteral("/../out"), failingSuffix};
-    }
+    /// The output folder as a run names it.
+    files::OutputFolder outputs() const { return {projectDir_ + QStringLiteral("/../out")}; }
 
     QTemporaryDir dir_;
     QString projectDir_;
@@ -167,8 +165,10 @@ TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
     std::vector<Element> purchased = {item().letters("R").name("N")};
     LogCapture log;
     // The test fault hook: the commit of the .txt lists fails after their bytes were written.
-    PurchasedListGenerator generator(log, outputs(QStringLiteral(".txt")), canvasDir_, purchased,
-                                     topBlock());
+    files::CommitBatch commits(nullptr, QStringLiteral(".txt"));
+    sheets::DocumentOptions options;
+    options.commits = &commits;
+    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock(), options);
     writeFile(generator.textListPath(), "earlier\r\n");
     EXPECT_FALSE(generator.writeTextList());
     EXPECT_EQ(

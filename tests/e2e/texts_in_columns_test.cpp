@@ -210,7 +210,9 @@ std::vector<Block> generatedProject(unsigned seed) {
         for (int i = 0; i < count; ++i) {
             const Kind& kind = kinds[choices.below(static_cast<int>(kinds.size()))];
             int& number = next.emplace(kind.letters, start).first->second;
-            const int quantities[] = {2, 3, 10, 2500};
+            // Now and then a quantity wider than "Кол." even in the small letters: 70000, or
+            // -2 (read as 4294967294).
+            const int quantities[] = {2, 3, 10, 2500, 2, 3, 10, 2500, 70000, -2};
             const int quantity = choices.percent(80) ? 1 : choices.pick(quantities);
             lines += reportLine(kind.letters + QString::number(number), quantity, kind.explanation,
                                 kind.name, kind.supply);
@@ -218,7 +220,10 @@ std::vector<Block> generatedProject(unsigned seed) {
         }
         if (b > 0) {
             const int parent = choices.below(b);
-            blocks[parent].lines += reportLine(u("A%1").arg(b), 1 + choices.below(3), QString(),
+            // Sometimes many copies, so that the purchased-items list's products and totals
+            // grow past ten digits.
+            const int copies = choices.percent(20) ? 70000 : 1 + choices.below(3);
+            blocks[parent].lines += reportLine(u("A%1").arg(b), copies, QString(),
                                                u("Модуль %1").arg(b), blocks[b].number);
         }
     }
@@ -355,17 +360,18 @@ TEST(TextsInColumns, EveryTextOfThePartsListsLiesInItsColumnAndTheFrame) {
     expectTextsInColumns(kPartsListLayout.form.canvasName);
     // Designators of three digits as a range broken after its "...", and as a pair broken
     // after its comma; graph 1 of two lines above the document's kind; a marked range, a note
-    // and a kind's heading of the KiCad board.
+    // and a kind's heading of the KiCad board; a quantity of ten digits broken over rows.
     expectTexts(
         kPartsListLayout.form.canvasName,
         {"VD100...", "VD115", "XS100,", "XS101", "Блок управления приводом", "запорной арматуры",
-         "Перечень элементов", "C8*...", "C11*", "51...150 кОм", "Вилки"});
+         "Перечень элементов", "C8*...", "C11*", "51...150 кОм", "Вилки", "4294", "9672"});
 }
 
 TEST(TextsInColumns, EveryTextOfThePurchasedItemsListsLiesInItsColumnAndTheFrame) {
     expectTextsInColumns(kPurchasedListLayout.form.canvasName);
-    // Quantities of four to six digits.
-    expectTexts(kPurchasedListLayout.form.canvasName, {"3753", "125000", "Радиаторы", "Вилка"});
+    // Quantities of four to six digits, and of ten broken over rows.
+    expectTexts(kPurchasedListLayout.form.canvasName,
+                {"3753", "125000", "Радиаторы", "Вилка", "4294967"});
 }
 
 TEST(TextsInColumns, EveryTextOfTheSpecificationsLiesInItsColumnAndTheFrame) {

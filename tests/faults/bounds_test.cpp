@@ -57,7 +57,15 @@ TEST_F(Quantities, AProductPastTwoToTheThirtySecondIsPrintedWhole) {
                        "\tЦена\r\n"
                        "Конденсатор\tК10-17\tТУ\t\t4900000000\t\t\r\n"
                        "Резистор\tР1-12\tТУ\t\t210000\t\t\r\n")));
-    EXPECT_TRUE(out("N.1ВП.sch").contains("\"4900000000\""));
+    // Ten digits are wider than the sheet's quantity columns even in the small letters: each
+    // is broken at the column's edge, with its warning.
+    const QByteArray sheet = out("N.1ВП.sch");
+    EXPECT_TRUE(sheet.contains("(pt 328 251) \"4900000\"") &&
+                sheet.contains("(pt 328 243) \"000\""))
+        << sheet.toStdString();
+    EXPECT_TRUE(folder_.logLines().contains(
+        u("WARNING : Слово \"4900000000\" шире графы \"Количество всего\" документа \"N.1ВП\", "
+          "лист 1: разорвано по краю графы; текст \"4900000000\";")));
     EXPECT_TRUE(folder_.logLines().contains(
         u("   входит блок \"Ячейка   N.3\"   в количестве 4900000000 экз.")));
 }

@@ -73,12 +73,9 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
         LogCapture log;
-        const sheets::DocumentTarget nowhere{QStringLiteral("/nowhere"),
-                                             QStringLiteral("per_canvas.sch"),
-                                             QStringLiteral("/nowhere/doc.sch"),
-                                             QString(),
-                                             " файл;",
-                                             QString()};
+        const sheets::DocumentTarget nowhere{
+            QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
+            QStringLiteral("/nowhere/doc.sch"), " файл;", QString()};
         EXPECT_FALSE(sheets::writeDocument(log, nowhere, sheet.laidOut()));
         QStringList expected;
         if (c.warning)
@@ -116,12 +113,8 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 
 /// The target of a document of the form `form` at `path`.
 sheets::DocumentTarget target(const sheets::DocumentForm& form, const QString& canvasDir,
-                              const QString& path, const QString& failingSuffix = QString()) {
-    return {canvasDir,
-            QString::fromUtf8(form.canvasName),
-            path,
-            failingSuffix,
-            form.cannotCreateEnding,
+                              const QString& path) {
+    return {canvasDir, QString::fromUtf8(form.canvasName), path, form.cannotCreateEnding,
             QString::fromUtf8(form.title)};
 }
 
@@ -386,10 +379,12 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(output(), earlier);
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     // The test fault hook: the commit of doc.sch fails after its bytes were written.
-    EXPECT_FALSE(sheets::writeDocument(
-        log_,
-        target(kPartsListLayout.form, folder_.canvasDir(), output(), QStringLiteral("doc.sch")),
-        laidOut({"B1\n"})));
+    files::CommitBatch commits(nullptr, QStringLiteral("doc.sch"));
+    sheets::DocumentOptions options;
+    options.commits = &commits;
+    EXPECT_FALSE(sheets::writeDocument(log_,
+                                       target(kPartsListLayout.form, folder_.canvasDir(), output()),
+                                       laidOut({"B1\n"}), options));
 
     EXPECT_EQ(readFile(output()), earlier);
     EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));

@@ -52,10 +52,8 @@ class ProjectFolder {
     /// The folder that the documents and the run log go to.
     QString out() const { return path(QStringLiteral("out")); }
     /// The output folder handed to the generators, named as a run names it (out() beside the
-    /// project folder), with the test fault hook `failingSuffix`.
-    files::OutputFolder outputs(const QString& failingSuffix = QString()) const {
-        return {projectDir() + QStringLiteral("/../out"), failingSuffix};
-    }
+    /// project folder).
+    files::OutputFolder outputs() const { return {projectDir() + QStringLiteral("/../out")}; }
     /// The canvas folder handed to the emitter, named as a run from the project folder finds it.
     QString canvasDir() const { return projectDir() + QStringLiteral("/../canvas"); }
     /// The canvas path as the emitter names it in the run log.

@@ -25,8 +25,7 @@ QStringList layOut(std::vector<Element> expanded, QStringList* logLines = nullpt
     LogCapture log;
     QTemporaryDir dir;
     const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
-    PurchasedListGenerator generator(log,
-                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
+    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     QStringList sheets;
@@ -91,8 +90,7 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(log,
-                                     files::OutputFolder{dir.path() + QStringLiteral("/out"), {}},
+    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
                                      dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());
@@ -123,6 +121,40 @@ TEST(PurchasedSheet, KindWordEntryWithRowsOfThreeBlocks) {
                   {subBlock(1), u("2")}, {subBlock(2), u("4")}, {subBlock(3), u("1")}}));
     EXPECT_EQ(rowAt(sheets[0], 227), (Row{{379, u("7")}}));
     EXPECT_TRUE(sheets[0].contains(u("(line (pt 376 232) (pt 388 232) )\n")));
+}
+
+TEST(PurchasedSheet, QuantitiesTooWideForTheirColumnsAreBrokenAndTheRowsBelowMakeRoom) {
+    // Ten digits are wider than a quantity column even in the small letters: broken after
+    // seven, with a warning for each column; the next block's row and the total stand below
+    // the broken quantity's second row, the total's own second row before the next entry.
+    QStringList logLines;
+    const QStringList sheets =
+        layOut({item().letters("C").name("К10-17").block(subBlock(1)).quantity(4294967294u),
+                item().letters("C").name("К10-17").block(subBlock(2)).quantity(2),
+                item().letters("R").name("Р1-12").block(subBlock(1))},
+               &logLines);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(rowAt(sheets[0], 251), (Row{{32, u("Конденсатор")},
+                                          {143, u("ТУ")},
+                                          {277, subBlock(1)},
+                                          {328, u("4294967")},
+                                          {376, u("4294967")}}));
+    EXPECT_EQ(rowAt(sheets[0], 243), (Row{{32, u("К10-17")}, {328, u("294")}, {376, u("294")}}));
+    EXPECT_EQ(rowAt(sheets[0], 235), (Row{{277, subBlock(2)}, {331, u("2")}, {379, u("2")}}));
+    EXPECT_EQ(rowAt(sheets[0], 227), (Row{{376, u("4294967")}}));
+    EXPECT_EQ(rowAt(sheets[0], 219), (Row{{376, u("296")}}));
+    EXPECT_TRUE(sheets[0].contains(u("(line (pt 376 232) (pt 388 232) )\n")));
+    // The resistors' heading after the total's rows and the empty rows any total leaves.
+    EXPECT_EQ(rowAt(sheets[0], 195)[32], u("Резисторы"));
+    const QString warning =
+        u("WARNING : Слово \"4294967294\" шире графы \"%1\" документа "
+          "\"АБВГ.468000.001ВП\", лист 1: разорвано по краю графы; текст "
+          "\"4294967294\";");
+    EXPECT_TRUE(logLines.contains(warning.arg(u("Количество на изделие"))));
+    EXPECT_TRUE(logLines.contains(warning.arg(u("Количество всего"))));
+    EXPECT_TRUE(logLines.contains(
+        u("WARNING : Слово \"4294967296\" шире графы \"Количество всего\" документа "
+          "\"АБВГ.468000.001ВП\", лист 1: разорвано по краю графы; текст \"4294967296\";")));
 }
 
 TEST(PurchasedSheet, KindWordEntryWithExplanationPutsBlockRowsOnConsecutiveRows) {
