@@ -208,8 +208,8 @@ bool canvasCopy(const QByteArray& input) {
     const QString outputPath = workspace.folder("out") + QStringLiteral("/document.sch");
     QFile::remove(outputPath);
 
-    const sheets::DocumentTarget target{workspace.folder("canvas"), canvasName, outputPath,
-                                        " файл;", QString::fromUtf8("Перечень элементов")};
+    const sheets::DocumentTarget target{canvasName, outputPath, " файл;",
+                                        QString::fromUtf8("Перечень элементов")};
     sheets::LaidOutSheets laidOut;
     QList<QByteArray> blocks;
     for (int k = 0; k < sheetCount; ++k) {
@@ -220,7 +220,8 @@ bool canvasCopy(const QByteArray& input) {
         laidOut.sheets.append(block);
         blocks.append(QByteArray(block).replace("\n", "\r\n"));
     }
-    const bool written = sheets::writeDocument(log, target, laidOut);
+    const bool written =
+        sheets::writeDocument({log, {}, workspace.folder("canvas")}, target, laidOut);
 
     const QByteArray output = readBytes(outputPath);
     // A canvas that is no whole sheet file makes no document, and the log says so.

@@ -359,12 +359,11 @@ input::ReadingOptions readingOptions(const RunPaths& paths) {
     return options;
 }
 
-/// How a document of one block is written: the run's options and the block's title block,
-/// the designation ("Drawing Number") with the document's code.
-sheets::DocumentOptions documentOptions(const sheets::DocumentOptions& run,
-                                        const TitleBlockValues& block,
+/// The title block of a document of one block: the block's values, the designation ("Drawing
+/// Number") with the document's code.
+sheets::DocumentOptions documentOptions(const TitleBlockValues& block,
                                         const sheets::DocumentForm& form) {
-    sheets::DocumentOptions options = run;
+    sheets::DocumentOptions options;
     options.fields.push_back(
         {QStringLiteral("Drawing Number"), block.decimalNumber + QString::fromUtf8(form.code)});
     for (const CaptionField& entry : captionFields()) {
@@ -421,14 +420,12 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits(&background, paths.failingSuffix);
     commits.pauseBetweenRenames(paths.renamePause);
-    sheets::DocumentOptions options;
-    options.commits = &commits;
     // The PDFs are drawn in the background while the run goes on with the next documents.
     std::unique_ptr<sheets::BackgroundPdfs> pdfs;
-    if (pdf) {
+    if (pdf)
         pdfs = std::make_unique<sheets::BackgroundPdfs>(background);
-        options.backgroundPdfs = pdfs.get();
-    }
+    // What every document of the run is written with.
+    const sheets::RunContext run{log, paths.out, paths.canvasDir, &commits, pdfs.get()};
     StagesResult result;
     // The safe points where an interrupt stops the run: between stages and documents, where
     // nothing is half done; the temporary files of the outputs made so far are removed as the
@@ -530,17 +527,15 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
         const size_t i = k % blocks;
         if (k < blocks) {
             // A block without elements gets no parts list: its name is not taken.
-            PartsListGenerator generator(
-                log, paths.out, paths.canvasDir, documents[i],
-                documentOptions(options, titleBlocks[i], kPartsListLayout.form));
+            PartsListGenerator generator(run, documents[i],
+                                         documentOptions(titleBlocks[i], kPartsListLayout.form));
             if (!documents[i].elements.empty() && !names.take(log, generator.path(), entries[i]))
                 complete = false;
             else
                 complete = generator.run(laidOut) && complete;
         } else {
             SpecificationGenerator generator(
-                log, paths.out, paths.canvasDir, documents[i],
-                documentOptions(options, titleBlocks[i], kSpecificationLayout.form),
+                run, documents[i], documentOptions(titleBlocks[i], kSpecificationLayout.form),
                 specificationInputs(i));
             if (!names.take(log, generator.path(), entries[i]))
                 complete = false;
@@ -556,8 +551,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     if (interrupted())
         return result;
     PurchasedListGenerator purchasedList(
-        log, paths.out, paths.canvasDir, purchased, entries.front().decimalNumber,
-        documentOptions(options, titleBlocks.front(), kPurchasedListLayout.form), productName(0));
+        run, purchased, entries.front().decimalNumber,
+        documentOptions(titleBlocks.front(), kPurchasedListLayout.form), productName(0));
     // A hierarchy too large to expand leaves the purchased-items list out (the expansion
     // logged why): the earlier list and its text lists stay as they were.
     if (expansion != Expansion::TooLarge) {

@@ -243,13 +243,12 @@ QString designationOf(const BomDocument& document) {
 
 }  // namespace
 
-PartsListGenerator::PartsListGenerator(RunLog& log, const files::OutputFolder& out,
-                                       const QString& canvasDir, const BomDocument& document,
+PartsListGenerator::PartsListGenerator(const sheets::RunContext& run, const BomDocument& document,
                                        const sheets::DocumentOptions& options)
-    : log_(log),
+    : run_(run),
       document_(document),
       designation_(designationOf(document)),
-      target_(sheets::documentTarget(L.form, out, canvasDir, designation_)),
+      target_(sheets::documentTarget(L.form, run.out, designation_)),
       options_(options) {}
 
 bool PartsListGenerator::run() {
@@ -257,10 +256,10 @@ bool PartsListGenerator::run() {
 }
 
 bool PartsListGenerator::run(const sheets::LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+    const LogSection section(run_.log, L.form.logTitle);
     if (document_.elements.empty()) {
         // Without elements there is nothing to list, and no decimal number for the title block.
-        log_.warning(
+        run_.log.warning(
             QString::fromUtf8("Блок \"") + designation_ +
             QString::fromUtf8("\" не содержит элементов, перечень элементов не создаётся"));
         return true;
@@ -286,7 +285,7 @@ sheets::LaidOutSheets PartsListGenerator::layOut(const std::vector<Element>& ele
 }
 
 bool PartsListGenerator::write(const sheets::LaidOutSheets& laidOut) {
-    return sheets::writeDocument(log_, target_, laidOut, options_);
+    return sheets::writeDocument(run_, target_, laidOut, options_);
 }
 
 }  // namespace bom2eskd

@@ -13,8 +13,6 @@
 
 namespace bom2eskd {
 
-class RunLog;
-
 /// The columns of the parts list's table: each with the x of its texts and the line that
 /// closes it on the right. The supply document stands in Наименование behind the name.
 struct PartsListColumns {
@@ -58,10 +56,9 @@ inline constexpr sheets::DocumentLayout<PartsListColumns> kPartsListLayout = {
 /// row, laid out on the sheets of the canvas "per_canvas.sch".
 class PartsListGenerator {
   public:
-    /// The output is "<decimal number>ПЭ3.sch" in `out`, made from "per_canvas.sch" in
-    /// `canvasDir`.
-    PartsListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                       const BomDocument& document,
+    /// The output is "<decimal number>ПЭ3.sch" in the run's output folder, made from
+    /// "per_canvas.sch" in its canvas folder; `run` outlives the generator.
+    PartsListGenerator(const sheets::RunContext& run, const BomDocument& document,
                        const sheets::DocumentOptions& options = sheets::DocumentOptions());
     /// Lays out the rows on sheets and writes the document, with its run-log section. False
     /// when the document should have been written and was not written whole (a block without
@@ -86,7 +83,7 @@ class PartsListGenerator {
     const QString& path() const { return target_.outputPath; }
 
   private:
-    RunLog& log_;
+    const sheets::RunContext& run_;
     /// The block's elements and decimal number (a copy).
     BomDocument document_;
     /// The block's decimal number: that of the first element (of the entry when none).

@@ -264,24 +264,23 @@ int PurchasedListSheets::putBlockColumns(sheets::TableEntry& entry, int row,
 
 }  // namespace
 
-PurchasedListGenerator::PurchasedListGenerator(RunLog& log, const files::OutputFolder& out,
-                                               const QString& canvasDir,
+PurchasedListGenerator::PurchasedListGenerator(const sheets::RunContext& run,
                                                const std::vector<Element>& purchased,
                                                const QString& topDecimalNumber,
                                                const sheets::DocumentOptions& options,
                                                const QString& productName)
-    : log_(log),
+    : run_(run),
       purchased_(purchased),
       topDecimalNumber_(topDecimalNumber),
       productName_(productName),
-      textListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
-      orderListPath_(out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
-      target_(sheets::documentTarget(L.form, out, canvasDir, topDecimalNumber)),
+      textListPath_(run.out.path(topDecimalNumber + QString::fromUtf8("ВП.txt"))),
+      orderListPath_(run.out.path(topDecimalNumber + QString::fromUtf8("ВП_для_заказа.txt"))),
+      target_(sheets::documentTarget(L.form, run.out, topDecimalNumber)),
       options_(options),
       tooLarge_(quantitiesTooLarge(purchased)) {}
 
 bool PurchasedListGenerator::writeSheet() {
-    const LogSection section(log_, L.form.logTitle);
+    const LogSection section(run_.log, L.form.logTitle);
     for (const QuantityTooLarge& found : tooLarge_) {
         const Element& e = *found.element;
         QString item = e.refLetters + QStringLiteral("   ") + e.name;
@@ -293,9 +292,9 @@ bool PurchasedListGenerator::writeSheet() {
                                   ? QString::fromUtf8("Общее количество элемента \"%1\"").arg(item)
                                   : QString::fromUtf8("Количество элемента \"%1\" в блоке \"%2\"")
                                         .arg(item, e.decimalNumber);
-        log_.error(where + QString::fromUtf8(" больше %1; ведомость покупных и её списки не "
-                                             "записаны;")
-                               .arg(kLargestQuantity));
+        run_.log.error(where + QString::fromUtf8(" больше %1; ведомость покупных и её списки не "
+                                                 "записаны;")
+                                   .arg(kLargestQuantity));
     }
     if (!tooLarge_.empty())
         return false;
@@ -310,21 +309,19 @@ sheets::LaidOutSheets PurchasedListGenerator::layOut(const std::vector<Element>&
 }
 
 bool PurchasedListGenerator::write(const sheets::LaidOutSheets& laidOut) {
-    return sheets::writeDocument(log_, target_, laidOut, options_);
+    return sheets::writeDocument(run_, target_, laidOut, options_);
 }
 
 bool PurchasedListGenerator::writeTextList() {
     if (!tooLarge_.empty())
         return false;
-    return writePurchasedListFile(log_, textListPath_, purchasedTextList(purchased_),
-                                  options_.commits);
+    return writePurchasedListFile(run_, textListPath_, purchasedTextList(purchased_));
 }
 
 bool PurchasedListGenerator::writeOrderList() {
     if (!tooLarge_.empty())
         return false;
-    return writePurchasedListFile(log_, orderListPath_, purchasedOrderList(purchased_),
-                                  options_.commits);
+    return writePurchasedListFile(run_, orderListPath_, purchasedOrderList(purchased_));
 }
 
 }  // namespace bom2eskd

@@ -14,8 +14,6 @@
 
 namespace bom2eskd {
 
-class RunLog;
-
 /// The columns of the purchased-items sheet's table: each with the x of its texts and the
 /// line that closes it on the right.
 struct PurchasedListColumns {
@@ -53,10 +51,10 @@ inline constexpr sheets::DocumentLayout<PurchasedListColumns> kPurchasedListLayo
 /// list as orderPurchasedList() gives it.
 class PurchasedListGenerator {
   public:
-    /// The outputs go to `out`; the sheet file is made from "vp_canvas.sch" in `canvasDir`.
-    /// `purchased` must outlive the generator.
-    PurchasedListGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           const std::vector<Element>& purchased, const QString& topDecimalNumber,
+    /// The outputs go to the run's output folder; the sheet file is made from "vp_canvas.sch"
+    /// in its canvas folder. `run` and `purchased` must outlive the generator.
+    PurchasedListGenerator(const sheets::RunContext& run, const std::vector<Element>& purchased,
+                           const QString& topDecimalNumber,
                            const sheets::DocumentOptions& options = sheets::DocumentOptions(),
                            const QString& productName = QString());
     /// Lays out and writes the sheet file, with its run-log section. Each writer returns
@@ -85,7 +83,7 @@ class PurchasedListGenerator {
     const QString& orderListPath() const { return orderListPath_; }
 
   private:
-    RunLog& log_;
+    const sheets::RunContext& run_;
     const std::vector<Element>& purchased_;
     QString topDecimalNumber_;
     QString productName_;

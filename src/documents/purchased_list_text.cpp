@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "base/run_log.h"
 #include "documents/designator_kinds.h"
+#include "sheets/document_writer.h"
 
 namespace bom2eskd {
 
@@ -103,9 +104,10 @@ std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& pur
     return found;
 }
 
-bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            files::CommitBatch* commits) {
-    files::AtomicFile file(platform::outputFileName(path), commits);
+bool writePurchasedListFile(const sheets::RunContext& run, const QString& path,
+                            const QByteArray& content) {
+    RunLog& log = run.log;
+    files::AtomicFile file(platform::outputFileName(path), run.commits);
     if (!file.open()) {
         log.cannotCreate(path);
         return false;

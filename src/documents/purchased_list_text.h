@@ -9,10 +9,8 @@
 
 namespace bom2eskd {
 
-class RunLog;
-
-namespace files {
-class CommitBatch;
+namespace sheets {
+struct RunContext;
 }
 
 /// The plain list "ВП.txt": one TAB-separated line per element, Windows-1251, CR LF.
@@ -36,8 +34,8 @@ std::vector<QuantityTooLarge> quantitiesTooLarge(const std::vector<Element>& pur
 
 /// Replaces the file at `path` by `content` atomically, with its run-log lines; a failure is
 /// logged and leaves an earlier file as it was. False when the file was not written whole.
-/// `commits`: where the sync and rename wait (see files::AtomicFile).
-bool writePurchasedListFile(RunLog& log, const QString& path, const QByteArray& content,
-                            files::CommitBatch* commits);
+/// In the run `run`: its log, and its commit batch where the sync and rename wait.
+bool writePurchasedListFile(const sheets::RunContext& run, const QString& path,
+                            const QByteArray& content);
 
 }  // namespace bom2eskd

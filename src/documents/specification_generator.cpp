@@ -343,25 +343,24 @@ void SpecificationSheets::newSheet() {
 
 }  // namespace
 
-SpecificationGenerator::SpecificationGenerator(RunLog& log, const files::OutputFolder& out,
-                                               const QString& canvasDir,
+SpecificationGenerator::SpecificationGenerator(const sheets::RunContext& run,
                                                const BomDocument& document,
                                                const sheets::DocumentOptions& options,
                                                const SpecificationInputs& inputs)
-    : log_(log),
+    : run_(run),
       document_(document),
       inputs_(inputs),
-      target_(sheets::documentTarget(L.form, out, canvasDir, document.decimalNumber)),
+      target_(sheets::documentTarget(L.form, run.out, document.decimalNumber)),
       options_(options) {}
 
 bool SpecificationGenerator::run() {
-    const LogSection section(log_, L.form.logTitle);
+    const LogSection section(run_.log, L.form.logTitle);
     layOutSheets();
     return write(laidOut_);
 }
 
 bool SpecificationGenerator::run(const sheets::LaidOutSheets& laidOut) {
-    const LogSection section(log_, L.form.logTitle);
+    const LogSection section(run_.log, L.form.logTitle);
     return write(laidOut);
 }
 
@@ -371,7 +370,7 @@ sheets::LaidOutSheets SpecificationGenerator::layOut(const BomDocument& document
 }
 
 bool SpecificationGenerator::write(const sheets::LaidOutSheets& laidOut) {
-    return sheets::writeDocument(log_, target_, laidOut, options_);
+    return sheets::writeDocument(run_, target_, laidOut, options_);
 }
 
 void SpecificationGenerator::layOutSheets() {

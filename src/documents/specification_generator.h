@@ -15,8 +15,6 @@
 
 namespace bom2eskd {
 
-class RunLog;
-
 /// The columns of the specification's table: each with the x of its texts and the line that
 /// closes it on the right.
 struct SpecificationColumns {
@@ -72,10 +70,9 @@ struct SpecificationInputs {
 /// through the sections from the board's 1.
 class SpecificationGenerator {
   public:
-    /// The output is "<decimal number>.sch" in `out`, made from "sp_canvas.sch" in
-    /// `canvasDir`.
-    SpecificationGenerator(RunLog& log, const files::OutputFolder& out, const QString& canvasDir,
-                           const BomDocument& document,
+    /// The output is "<decimal number>.sch" in the run's output folder, made from
+    /// "sp_canvas.sch" in its canvas folder; `run` outlives the generator.
+    SpecificationGenerator(const sheets::RunContext& run, const BomDocument& document,
                            const sheets::DocumentOptions& options = sheets::DocumentOptions(),
                            const SpecificationInputs& inputs = SpecificationInputs());
     /// Lays out the sheets and writes the document, with its log section. False when the
@@ -100,7 +97,7 @@ class SpecificationGenerator {
     const QString& outputPath() const { return target_.outputPath; }
 
   private:
-    RunLog& log_;
+    const sheets::RunContext& run_;
     /// The block's elements and decimal number (a copy).
     BomDocument document_;
     SpecificationInputs inputs_;

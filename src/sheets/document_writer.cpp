@@ -24,13 +24,14 @@ namespace {
 /// Queues the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
 /// the document's bytes by the run's background PDFs, which write it later, its lines logged in
 /// their place all the same. False when its file cannot be created.
-bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-              const QString& documentPath, const QString& title, const DocumentOptions& options) {
+bool writePdf(const RunContext& run, const pcad::DocumentParts& parts, const QByteArray& document,
+              const QString& documentPath, const QString& title) {
+    RunLog& log = run.log;
     const QFileInfo info(documentPath);
     const QString pdfPath =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
     auto output =
-        std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath), options.commits);
+        std::make_unique<files::AtomicFile>(platform::outputFileName(pdfPath), run.commits);
     if (!output->open()) {
         log.cannotCreate(pdfPath);
         return false;
@@ -39,7 +40,7 @@ bool writePdf(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& d
     render::PdfInfo pdfInfo;
     pdfInfo.title = info.completeBaseName() + QLatin1Char(' ') + title;
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    options.backgroundPdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
+    run.pdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
     return true;
 }
 
@@ -67,19 +68,20 @@ QString canvasFaultText(const pcad::CanvasFault& fault) {
 }  // namespace
 
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
-                              const QString& canvasDir, const QString& designation) {
-    return {canvasDir, QString::fromUtf8(form.canvasName),
+                              const QString& designation) {
+    return {QString::fromUtf8(form.canvasName),
             out.path(designation + QString::fromUtf8(form.code) + QStringLiteral(".sch")),
             form.cannotCreateEnding, QString::fromUtf8(form.title)};
 }
 
-bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
-                   const DocumentOptions& options) {
-    if (options.backgroundPdfs)
-        options.backgroundPdfs->collect(log);
+bool writeDocument(const RunContext& run, const DocumentTarget& target,
+                   const LaidOutSheets& laidOut, const DocumentOptions& options) {
+    RunLog& log = run.log;
+    if (run.pdfs)
+        run.pdfs->collect(log);
     for (const QString& warning : laidOut.warnings)
         log.warning(warning);
-    const QString canvasPath = target.canvasDir + QLatin1Char('/') + target.canvasName;
+    const QString canvasPath = run.canvasDir + QLatin1Char('/') + target.canvasName;
     const QByteArrayList& sheets = laidOut.sheets;
     QByteArray canvas;
     const files::ReadResult read =
@@ -98,7 +100,7 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     }
     log.opening(canvasPath);
 
-    files::AtomicFile output(platform::outputFileName(target.outputPath), options.commits);
+    files::AtomicFile output(platform::outputFileName(target.outputPath), run.commits);
     if (!output.open()) {
         log.cannotCreate(target.outputPath, target.cannotCreateEnding);
         return false;
@@ -138,8 +140,8 @@ bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheet
     }
     log.closing(target.outputPath);
     log.closing(canvasPath);
-    if (written && options.backgroundPdfs)
-        return writePdf(log, parts, document, target.outputPath, target.title, options) && complete;
+    if (written && run.pdfs)
+        return writePdf(run, parts, document, target.outputPath, target.title) && complete;
     return written && complete;
 }
 

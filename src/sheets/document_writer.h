@@ -19,15 +19,28 @@ namespace sheets {
 
 class BackgroundPdfs;
 
-/// How a run writes its sheet documents.
-struct DocumentOptions {
+/// One run as its documents are written: built once by the driver and handed down to every
+/// document's writer. It outlives them all. The run's worker is not in it: the commit batch
+/// and the background PDFs are made on it, and no writer starts work of its own.
+struct RunContext {
+    /// The run log.
+    RunLog& log;
+    /// Where the outputs go.
+    files::OutputFolder out;
+    /// The canvas folder of the run.
+    QString canvasDir;
+    /// Where every output's sync to disk and rename into place wait for the end of the run, and
+    /// which holds the run's test fault hook (none: each output is put in place as soon as it is
+    /// written).
+    files::CommitBatch* commits = nullptr;
     /// Where the PDF of each document is drawn while the run goes on, and written beside the
     /// document (same base name, suffix ".pdf"); none: no PDFs. Its finish() tells whether
     /// they were all written.
-    BackgroundPdfs* backgroundPdfs = nullptr;
-    /// Where the documents' sync to disk and rename into place wait for the end of the run
-    /// (none: each document is put in place as soon as it is written).
-    files::CommitBatch* commits = nullptr;
+    BackgroundPdfs* pdfs = nullptr;
+};
+
+/// What one document's title block says: the values of the canvas's fields.
+struct DocumentOptions {
     /// The document's title block: the values of the canvas's fields (see canvas_fields.h).
     std::vector<pcad::FieldValue> fields;
     /// The printed circuit board's designation, for the placeholders "?КОД ПЛАТЫ ПЕЧАТНОЙ?";
@@ -37,8 +50,7 @@ struct DocumentOptions {
 
 /// Where a document comes from and goes.
 struct DocumentTarget {
-    /// The canvas folder of the run and the canvas's file name in it.
-    QString canvasDir;
+    /// The canvas's file name in the run's canvas folder.
     QString canvasName;
     /// The full path of the document.
     QString outputPath;
@@ -49,15 +61,16 @@ struct DocumentTarget {
 };
 
 /// The target of a document of the form `form` for the block `designation`: its canvas in
-/// `canvasDir`, its file "<designation><form's suffix>" in `out`.
+/// the run's canvas folder, its file "<designation><form's suffix>" in `out`.
 DocumentTarget documentTarget(const DocumentForm& form, const files::OutputFolder& out,
-                              const QString& canvasDir, const QString& designation);
+                              const QString& designation);
 
-/// Writes a laid-out document: logs the warnings of its layout, then copies the canvas with
-/// the sheet blocks inserted (see expandCanvas()), logging the open, create and close lines,
-/// and then its PDF when the options ask for one. False when the document (or its PDF) was
-/// not written whole: a failure (logged) left it missing or without some of its sheets.
-bool writeDocument(RunLog& log, const DocumentTarget& target, const LaidOutSheets& laidOut,
+/// Writes a laid-out document in the run `run`: logs the warnings of its layout, then copies
+/// the canvas with the sheet blocks inserted (see expandCanvas()), logging the open, create and
+/// close lines, and then its PDF when the run draws them. False when the document (or its PDF)
+/// was not written whole: a failure (logged) left it missing or without some of its sheets.
+bool writeDocument(const RunContext& run, const DocumentTarget& target,
+                   const LaidOutSheets& laidOut,
                    const DocumentOptions& options = DocumentOptions());
 
 }  // namespace sheets

@@ -107,7 +107,8 @@ class PartsListTest : public ::testing::Test {
         BomDocument document;
         document.decimalNumber = QString::fromUtf8(kBlock);
         document.elements = elements;
-        PartsListGenerator generator(log_, folder_.outputs(), folder_.canvasDir(), document);
+        const sheets::RunContext run{log_, folder_.outputs(), folder_.canvasDir()};
+        PartsListGenerator generator(run, document);
         written_ = generator.run(PartsListGenerator::layOut(document, productName, options));
         return sheetsOf(readFile(output()));
     }

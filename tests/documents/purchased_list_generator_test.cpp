@@ -25,8 +25,9 @@ QStringList layOut(std::vector<Element> expanded, QStringList* logLines = nullpt
     LogCapture log;
     QTemporaryDir dir;
     const std::vector<Element> purchased = orderPurchasedList(std::move(expanded));
-    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
-                                     dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
+    const sheets::RunContext run{
+        log, {dir.path() + QStringLiteral("/out")}, dir.path() + QStringLiteral("/canvas")};
+    PurchasedListGenerator generator(run, purchased, topBlock());
     generator.writeSheet();
     QStringList sheets;
     for (const QByteArray& sheet : generator.sheets())
@@ -90,8 +91,9 @@ TEST(PurchasedSheet, EmptyListGivesNoSheet) {
     LogCapture log;
     std::vector<Element> purchased;
     QTemporaryDir dir;
-    PurchasedListGenerator generator(log, files::OutputFolder{dir.path() + QStringLiteral("/out")},
-                                     dir.path() + QStringLiteral("/canvas"), purchased, topBlock());
+    const sheets::RunContext run{
+        log, {dir.path() + QStringLiteral("/out")}, dir.path() + QStringLiteral("/canvas")};
+    PurchasedListGenerator generator(run, purchased, topBlock());
     generator.writeSheet();
     EXPECT_TRUE(generator.sheets().isEmpty());
     const QStringList lines = log.lines();

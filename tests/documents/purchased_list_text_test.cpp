@@ -99,8 +99,10 @@ class PurchasedListFiles : public ::testing::Test {
         projectDir_ = dir_.path() + QStringLiteral("/project");
         canvasDir_ = dir_.path() + QStringLiteral("/canvas");
     }
-    /// The output folder as a run names it.
-    files::OutputFolder outputs() const { return {projectDir_ + QStringLiteral("/../out")}; }
+    /// A run that logs into `log`, its output folder named as a run names it.
+    sheets::RunContext run(RunLog& log) const {
+        return {log, {projectDir_ + QStringLiteral("/../out")}, canvasDir_};
+    }
 
     QTemporaryDir dir_;
     QString projectDir_;
@@ -123,7 +125,8 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
     writeFile(out + topBlock() + u("ВП.txt"), "old");
     LogCapture log;
     const std::vector<Element> purchased = orderPurchasedList(expanded);
-    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
+    const sheets::RunContext run = this->run(log);
+    PurchasedListGenerator generator(run, purchased, topBlock());
     EXPECT_EQ(generator.textListPath(), projectDir_ + u("/../out/АБВГ.468000.001ВП.txt"));
     EXPECT_EQ(generator.orderListPath(),
               projectDir_ + u("/../out/АБВГ.468000.001ВП_для_заказа.txt"));
@@ -149,7 +152,8 @@ TEST_F(PurchasedListFiles, WritesBothListsFromTheMergedList) {
 TEST_F(PurchasedListFiles, ListThatCannotBeCreatedIsReportedAndTheOtherIsWritten) {
     std::vector<Element> purchased = {item().letters("R").name("N")};
     LogCapture log;
-    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock());
+    const sheets::RunContext run = this->run(log);
+    PurchasedListGenerator generator(run, purchased, topBlock());
     ASSERT_TRUE(QDir().mkpath(generator.textListPath()));  // a folder stands in the way
     EXPECT_FALSE(generator.writeTextList());
     EXPECT_TRUE(generator.writeOrderList());
@@ -166,9 +170,9 @@ TEST_F(PurchasedListFiles, FailedWriteLeavesTheEarlierFileAndIsReported) {
     LogCapture log;
     // The test fault hook: the commit of the .txt lists fails after their bytes were written.
     files::CommitBatch commits(nullptr, QStringLiteral(".txt"));
-    sheets::DocumentOptions options;
-    options.commits = &commits;
-    PurchasedListGenerator generator(log, outputs(), canvasDir_, purchased, topBlock(), options);
+    sheets::RunContext run = this->run(log);
+    run.commits = &commits;
+    PurchasedListGenerator generator(run, purchased, topBlock());
     writeFile(generator.textListPath(), "earlier\r\n");
     EXPECT_FALSE(generator.writeTextList());
     EXPECT_EQ(

@@ -49,7 +49,8 @@ class SpecificationRunTest : public ::testing::Test {
     /// Runs the generator on the elements and returns the run log's lines.
     QStringList run(const std::vector<Element>& elements) {
         LogCapture log;
-        SpecificationGenerator generator(log, outputs(), canvasDir(), document(elements));
+        const sheets::RunContext run{log, outputs(), canvasDir()};
+        SpecificationGenerator generator(run, document(elements));
         written_ = generator.run();
         return log.lines();
     }
@@ -99,7 +100,8 @@ TEST_F(SpecificationRunTest, WritesTheSheetsIntoTheCanvasAndLogsTheSection) {
 
 TEST_F(SpecificationRunTest, BlockWithoutElementsGetsOneSheetUnderItsDecimalNumber) {
     LogCapture unused;
-    SpecificationGenerator generator(unused, outputs(), canvasDir(), document({}));
+    const sheets::RunContext quiet{unused, outputs(), canvasDir()};
+    SpecificationGenerator generator(quiet, document({}));
     EXPECT_EQ(generator.outputPath(), outputPath());
     generator.layOutSheets();
     ASSERT_EQ(generator.sheets().size(), 1);

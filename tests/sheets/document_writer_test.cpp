@@ -73,10 +73,11 @@ TEST(SchematicRecords, TextsKeepBackslashesAndQuotesEscapedAndNameQuotesInTheLog
         sheet.text(block, 110, QString::fromUtf8(c.text));
         EXPECT_EQ(block, cp1251(QString::fromUtf8(c.record))) << c.text;
         LogCapture log;
-        const sheets::DocumentTarget nowhere{
-            QStringLiteral("/nowhere"), QStringLiteral("per_canvas.sch"),
-            QStringLiteral("/nowhere/doc.sch"), " файл;", QString()};
-        EXPECT_FALSE(sheets::writeDocument(log, nowhere, sheet.laidOut()));
+        const sheets::DocumentTarget nowhere{QStringLiteral("per_canvas.sch"),
+                                             QStringLiteral("/nowhere/doc.sch"), " файл;",
+                                             QString()};
+        EXPECT_FALSE(
+            sheets::writeDocument({log, {}, QStringLiteral("/nowhere")}, nowhere, sheet.laidOut()));
         QStringList expected;
         if (c.warning)
             expected << QString::fromUtf8(c.warning);
@@ -112,9 +113,8 @@ TEST(SchematicRecords, LineRecordsPrintYInShortestForm) {
 // The canvas copy
 
 /// The target of a document of the form `form` at `path`.
-sheets::DocumentTarget target(const sheets::DocumentForm& form, const QString& canvasDir,
-                              const QString& path) {
-    return {canvasDir, QString::fromUtf8(form.canvasName), path, form.cannotCreateEnding,
+sheets::DocumentTarget target(const sheets::DocumentForm& form, const QString& path) {
+    return {QString::fromUtf8(form.canvasName), path, form.cannotCreateEnding,
             QString::fromUtf8(form.title)};
 }
 
@@ -130,11 +130,14 @@ class SchematicEmitterTest : public ::testing::Test {
     QByteArray copyCanvas(const QByteArray& canvas, const QByteArrayList& sheets,
                           bool whole = true) {
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), canvas);
-        EXPECT_EQ(sheets::writeDocument(
-                      log_, target(kPartsListLayout.form, folder_.canvasDir(), output()),
-                      laidOut(sheets)),
+        EXPECT_EQ(sheets::writeDocument(run(log_), target(kPartsListLayout.form, output()),
+                                        laidOut(sheets)),
                   whole);
         return readFile(output());
+    }
+    /// A run that logs into `log`, with the folder's canvases and outputs.
+    sheets::RunContext run(RunLog& log) const {
+        return {log, folder_.outputs(), folder_.canvasDir()};
     }
     QString output() const { return folder_.out() + QStringLiteral("/doc.sch"); }
     /// Names of the files in the output folder.
@@ -214,8 +217,8 @@ TEST_F(SchematicEmitterTest, ACanvasThatIsNoWholeSheetFileIsNotCopied) {
         LogCapture log;
         writeFile(output(), "earlier\r\n");
         writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), c.canvas);
-        EXPECT_FALSE(sheets::writeDocument(
-            log, target(kPartsListLayout.form, folder_.canvasDir(), output()), laidOut(blocks(2))));
+        EXPECT_FALSE(sheets::writeDocument(run(log), target(kPartsListLayout.form, output()),
+                                           laidOut(blocks(2))));
         EXPECT_EQ(log.lines(),
                   QStringList({QString::fromUtf8("ERROR: Канва \"per_canvas.sch\" не целая: %1; "
                                                  "документ \"%2\" не записан;")
@@ -343,8 +346,7 @@ TEST_F(SchematicEmitterTest, MissingCanvasIsLoggedAndCreatesNoOutput) {
     for (const CanvasMessages& c : kCanvasMessages) {
         LogCapture log;
         EXPECT_EQ(QString::fromUtf8(c.form.canvasName), QString::fromUtf8(c.canvasName));
-        EXPECT_FALSE(sheets::writeDocument(log, target(c.form, folder_.canvasDir(), output()),
-                                           laidOut({"B1\n"})));
+        EXPECT_FALSE(sheets::writeDocument(run(log), target(c.form, output()), laidOut({"B1\n"})));
         EXPECT_EQ(log.lines(), QStringList({QString::fromUtf8(c.cannotOpen)}));
         EXPECT_TRUE(outFiles().isEmpty());
     }
@@ -359,8 +361,7 @@ TEST_F(SchematicEmitterTest, OutputThatCannotBeCreatedIsLoggedPerDocument) {
         writeFile(folder_.canvas(name), "fieldSetRef\n");
         for (const QString& path : {directoryOutput, missingFolderOutput}) {
             LogCapture log;
-            EXPECT_FALSE(sheets::writeDocument(log, target(c.form, folder_.canvasDir(), path),
-                                               laidOut({"B1\n"})));
+            EXPECT_FALSE(sheets::writeDocument(run(log), target(c.form, path), laidOut({"B1\n"})));
             EXPECT_EQ(
                 log.lines(),
                 QStringList({
@@ -380,11 +381,10 @@ TEST_F(SchematicEmitterTest, FailedWriteKeepsTheEarlierFileAndIsLogged) {
     writeFile(folder_.canvas(QStringLiteral("per_canvas.sch")), "fieldSetRef\n");
     // The test fault hook: the commit of doc.sch fails after its bytes were written.
     files::CommitBatch commits(nullptr, QStringLiteral("doc.sch"));
-    sheets::DocumentOptions options;
-    options.commits = &commits;
-    EXPECT_FALSE(sheets::writeDocument(log_,
-                                       target(kPartsListLayout.form, folder_.canvasDir(), output()),
-                                       laidOut({"B1\n"}), options));
+    sheets::RunContext failing = run(log_);
+    failing.commits = &commits;
+    EXPECT_FALSE(
+        sheets::writeDocument(failing, target(kPartsListLayout.form, output()), laidOut({"B1\n"})));
 
     EXPECT_EQ(readFile(output()), earlier);
     EXPECT_EQ(outFiles(), QStringList({QStringLiteral("doc.sch")}));
