@@ -1,5 +1,6 @@
 #include "fuzz_targets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -16,8 +17,11 @@
 #include "input/kicad_netlist.h"
 #include "input/project_file.h"
 #include "input/quoted_lines.h"
+#include "input/title_block_file.h"
 #include "model/element.h"
 #include "model/text_pool.h"
+#include "model/title_block.h"
+#include "pcad/canvas_fields.h"
 #include "pcad/canvas_template.h"
 #include "pcad/document_parts.h"
 #include "pcad/records.h"
@@ -278,7 +282,11 @@ bool previewReader(const QByteArray& input) {
                                     : printed && pdf.startsWith("%PDF-");
 }
 
-bool wholeRun(const QByteArray& input) {
+namespace {
+
+/// Runs the program on the project of a whole-run input (see wholeRun()) with `options`
+/// before the project file; false when the run's end does not hold.
+bool runProject(const QByteArray& input, const QStringList& options) {
     platform::initialise();
     const Workspace& workspace = Workspace::instance();
     workspace.empty("project");
@@ -303,10 +311,116 @@ bool wholeRun(const QByteArray& input) {
             return false;
     }
 
-    const int status =
-        runDriver({QStringLiteral("--canvas"), workspace.folder("canvas"), projectPath});
+    const int status = runDriver(
+        options + QStringList{QStringLiteral("--canvas"), workspace.folder("canvas"), projectPath});
     const QByteArray log = readBytes(workspace.folder("out") + QStringLiteral("/Tavrin_utf8.log"));
     return (status == 0 || status == 2) && log.endsWith('\n');
+}
+
+}  // namespace
+
+bool wholeRun(const QByteArray& input) {
+    return runProject(input, {});
+}
+
+bool wholeRunPdf(const QByteArray& input) {
+    if (!runProject(input, {QStringLiteral("--pdf")}))
+        return false;
+    // Nothing fails on the way to the disk here: every document has its PDF, and nothing else
+    // is left beside them (no temporary file).
+    const QDir out(Workspace::instance().folder("out"));
+    for (const QString& name : out.entryList(QDir::Files)) {
+        const QFileInfo file(out.filePath(name));
+        const QString suffix = file.suffix();
+        if (suffix == QLatin1String("sch")) {
+            const QString pdf =
+                file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf");
+            if (!readBytes(pdf).startsWith("%PDF-"))
+                return false;
+        } else if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt") &&
+                   suffix != QLatin1String("log") && suffix != QLatin1String("lock")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool titleBlockFile(const QByteArray& input) {
+    platform::initialise();
+    const Workspace& workspace = Workspace::instance();
+    const QString path = workspace.folder("project") + QStringLiteral("/title.ini");
+    if (!writeBytes(path, input))
+        return false;
+    MemoryLog log;
+    const QStringList blocks = {QString::fromUtf8("АБВГ.100000.001"),
+                                QString::fromUtf8("АБВГ.200000.002")};
+    input::TitleBlockFile file;
+    if (!input::readTitleBlockFile(log, path, blocks, file))
+        return false;
+    // Only what the file may give is taken: known captions, known blocks, known roles; each
+    // value on one line, without the blanks around it; a warning for each double quote.
+    int quoted = 0;
+    const auto takenValue = [&](const std::pair<const QString, QString>& given) {
+        if (given.second.contains(QLatin1Char('"')))
+            ++quoted;
+        return isTitleBlockCaption(given.first) && !given.second.contains(QLatin1Char('\n')) &&
+               given.second == given.second.trimmed();
+    };
+    for (const auto& given : file.everyBlock) {
+        if (!takenValue(given))
+            return false;
+    }
+    for (const auto& block : file.byBlock) {
+        if (!blocks.contains(block.first))
+            return false;
+        for (const auto& given : block.second) {
+            if (!takenValue(given))
+                return false;
+        }
+    }
+    for (const auto& name : file.fieldNames) {
+        if (!input::fieldRoleKeys().contains(name.first))
+            return false;
+    }
+    if (log.text().count(QString::fromUtf8("содержит двойную кавычку")) < quoted)
+        return false;
+    // The values in the title block of a canvas: its fieldDefs hold them as given (as far as
+    // Windows-1251 has their characters), the canvas stays a whole sheet file, and no stand-in
+    // of a field given a value is left.
+    std::vector<TitleBlockValues> titleBlocks(blocks.size());
+    for (int b = 0; b < blocks.size(); ++b)
+        titleBlocks[b].decimalNumber = blocks[b];
+    input::applyTitleBlockFile(file, titleBlocks);
+    static const QByteArray canvas = [] {
+        QByteArray bytes;
+        files::readTextFile(QStringLiteral(BOM2ESKD_SOURCE_DIR "/canvas/per_canvas.sch"), bytes);
+        return bytes;
+    }();
+    std::vector<pcad::FieldValue> fields;
+    for (const CaptionField& entry : captionFields()) {
+        if (entry.field) {
+            fields.push_back({QString::fromUtf8(entry.field),
+                              titleBlocks[1].value(QString::fromUtf8(entry.caption))});
+        }
+    }
+    QByteArray titled = pcad::setFieldValues(canvas, fields);
+    titled = pcad::fillFieldStandIns(titled, fields);
+    if (pcad::checkCanvas(titled).kind != pcad::CanvasFault::None)
+        return false;
+    const std::vector<pcad::FieldValue> shown = pcad::fieldDefs(titled);
+    for (const pcad::FieldValue& field : fields) {
+        const QString value = windows1251()->toUnicode(windows1251()->fromUnicode(field.value));
+        const auto def = std::find_if(shown.begin(), shown.end(), [&](const pcad::FieldValue& s) {
+            return s.name.compare(field.name, Qt::CaseInsensitive) == 0;
+        });
+        if (def == shown.end() || (!value.isEmpty() && def->value != value))
+            return false;
+        const QByteArray standIn =
+            windows1251()->fromUnicode(QLatin1Char('?') + field.name + QLatin1Char('?'));
+        if (!value.isEmpty() && !value.contains(QLatin1Char('?')) && titled.contains(standIn))
+            return false;
+    }
+    return true;
 }
 
 const std::vector<Target>& targets() {
@@ -314,6 +428,7 @@ const std::vector<Target>& targets() {
         {"project_line", projectLines},    {"report_line", reportLines},
         {"kicad_netlist", kicadNetlist},   {"canvas_copy", canvasCopy},
         {"preview_reader", previewReader}, {"whole_run", wholeRun},
+        {"whole_run_pdf", wholeRunPdf},    {"title_block_file", titleBlockFile},
     };
     return all;
 }

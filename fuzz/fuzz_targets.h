@@ -39,6 +39,12 @@ bool previewReader(const QByteArray& input);
 /// reports, separated by lines "%%%%"; the project file names them "./r1.bom" to "./r4.bom".
 bool wholeRun(const QByteArray& input);
 
+/// The same whole run with "--pdf": a PDF beside every document written.
+bool wholeRunPdf(const QByteArray& input);
+/// A title-block file through its reader, its values applied to the title block of a canvas
+/// and its stand-ins.
+bool titleBlockFile(const QByteArray& input);
+
 /// The line that separates the project file and the reports in an input of wholeRun().
 extern const char kSectionSeparator[];
 

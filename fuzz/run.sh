@@ -4,13 +4,15 @@
 #
 #   fuzz/run.sh TARGET|all SECONDS
 #
-# Targets: project_line report_line kicad_netlist canvas_copy preview_reader whole_run.
+# Targets: project_line report_line kicad_netlist canvas_copy preview_reader whole_run
+# whole_run_pdf title_block_file.
 # The seed corpus fuzz/corpus/TARGET/ is only read; what the fuzzer adds goes to
 # build-fuzz/corpus/TARGET/, crashes, hangs and leaks to build-fuzz/artifacts/TARGET/.
 # The build folder can be changed with BOM2ESKD_FUZZ_BUILD; FUZZ_NO_BUILD=1 skips the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-all_targets=(project_line report_line kicad_netlist canvas_copy preview_reader whole_run)
+all_targets=(project_line report_line kicad_netlist canvas_copy preview_reader whole_run
+    whole_run_pdf title_block_file)
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: ${all_targets[*]})" >&2
     exit 1
@@ -42,12 +44,12 @@ for target in "${targets[@]}"; do
     artifacts=$build/artifacts/$target
     mkdir -p "$corpus" "$artifacts"
     case $target in
-    project_line | report_line) max_len=8192 ;;
-    whole_run) max_len=16384 ;;
+    project_line | report_line | title_block_file) max_len=8192 ;;
+    whole_run | whole_run_pdf) max_len=16384 ;;
     *) max_len=32768 ;;
     esac
     close_mask=1
-    [ "$target" = whole_run ] && close_mask=3
+    case $target in whole_run | whole_run_pdf) close_mask=3 ;; esac
     echo "== $target: $seconds s"
     # The program's console summary would drown libFuzzer's report (which still shows).
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -33,6 +33,7 @@ void RunLog::write(const QString& text) {
         QString& lines = held_[static_cast<size_t>(filling_)].lines;
         lines += text;
         lines += QLatin1Char('\n');
+        heldSize_ += text.size() + 1;
     } else if (batchDepth_ > 0) {
         batchLines_ += text;
         batchLines_ += QLatin1Char('\n');
@@ -52,12 +53,26 @@ void RunLog::put(const QString& lines) {
     if (held_.back().waiting)
         held_.emplace_back();
     held_.back().lines += lines;
+    heldSize_ += lines.size();
+    bound();
 }
 
-RunLog::Place RunLog::reserve() {
+void RunLog::bound() {
+    while (heldSize_ > kMostHeld && filling_ < 0 && !fillingNow_ && !held_.empty() &&
+           held_.front().waiting && held_.front().fillNow) {
+        const std::function<void()> fillNow = std::move(held_.front().fillNow);
+        held_.front().fillNow = nullptr;
+        fillingNow_ = true;
+        fillNow();
+        fillingNow_ = false;
+    }
+}
+
+RunLog::Place RunLog::reserve(std::function<void()> fillNow) {
     Held place;
     place.waiting = true;
-    held_.push_back(place);
+    place.fillNow = std::move(fillNow);
+    held_.push_back(std::move(place));
     return Place(firstPlace_ + static_cast<qint64>(held_.size()) - 1);
 }
 
@@ -76,6 +91,7 @@ void RunLog::fill(const Place& place, const std::function<void()>& write) {
 void RunLog::release() {
     while (!held_.empty() && !held_.front().waiting) {
         const QString lines = held_.front().lines;
+        heldSize_ -= lines.size();
         held_.pop_front();
         ++firstPlace_;
         if (writable() && !lines.isEmpty()) {
@@ -190,6 +206,13 @@ void RunLog::cannotCreate(const QString& path, const char* after) {
 
 void RunLog::cannotWrite(const QString& path, const char* after) {
     error(fileText("Не могу записать", path, after));
+}
+
+QString quoteWarning(const QString& text) {
+    return QString::fromUtf8("Текст \"") + text +
+           QString::fromUtf8(
+               "\" содержит двойную кавычку; в документ она записана как \\\", но "
+               "прочтёт ли P-CAD её так, не проверено; замените её на « »;");
 }
 
 }  // namespace bom2eskd

@@ -98,7 +98,9 @@ class RunLog {
 
     /// A place kept in the log for lines known only later (what work done meanwhile in the
     /// background came to): lines written after it wait in memory until every place before
-    /// them is filled, and then reach the log in order, as if written in turn.
+    /// them is filled, and then reach the log in order, as if written in turn. They wait in
+    /// memory only up to a bound (kMostHeld characters): past it the log has the first place
+    /// filled at once by its `fillNow`, and so on, until they are fewer again.
     class Place {
       public:
         Place() = default;
@@ -108,8 +110,13 @@ class RunLog {
         explicit Place(qint64 number) : number_(number) {}
         qint64 number_ = -1;
     };
-    /// Keeps a place at the end of the log.
-    Place reserve();
+    /// So many characters of lines wait at most behind the kept places (a little more when
+    /// a place cannot be filled at once).
+    static constexpr int kMostHeld = 1 << 20;
+    /// Keeps a place at the end of the log. `fillNow`, when set, fills it (through fill())
+    /// when the log asks it to, before the work it waits for would otherwise be taken; it is
+    /// called only while this place is the first one still kept.
+    Place reserve(std::function<void()> fillNow = {});
     /// Fills a kept place with the lines that `write` writes into this log (error and warning
     /// lines counted and echoed as they are written); then the lines that waited for it reach
     /// the log, up to the next place still kept.
@@ -138,11 +145,23 @@ class RunLog {
     struct Held {
         bool waiting = false;
         QString lines;
+        std::function<void()> fillNow;
     };
     std::deque<Held> held_;
+    /// The characters of the lines in held_.
+    qint64 heldSize_ = 0;
+    /// Whether a place is being filled at once (fillNow is not called again meanwhile).
+    bool fillingNow_ = false;
+    /// Fills places at once while too many characters wait behind them.
+    void bound();
     qint64 firstPlace_ = 0;
     /// The place being filled (index into held_), or -1.
     qint64 filling_ = -1;
 };
+
+/// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
+/// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is
+/// not confirmed.
+QString quoteWarning(const QString& text);
 
 }  // namespace bom2eskd

@@ -98,6 +98,10 @@ bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blo
             file.byBlock[section][key] = value;
         log.line(QStringLiteral("   [") + section + QStringLiteral("] ") + key +
                  QStringLiteral(" = ") + value);
+        if (value.contains(QLatin1Char('"'))) {
+            log.warning(u("Файл \"") + path + u("\", строка ") + QString::number(lineNumber) +
+                        u(": ") + quoteWarning(value));
+        }
     }
     log.end();
     return true;

@@ -30,7 +30,8 @@ struct TitleBlockFile {
 /// Reads a title-block file: INI-style text (sections "[*]" and "[DECIMAL NUMBER]", lines
 /// "CAPTION = VALUE", ";" comments), Windows-1251, UTF-8 when it starts with a byte-order
 /// mark. Logs its section: the file opened, each value taken, and a warning with file and
-/// line for each line it cannot use (unknown caption, unknown block, malformed line).
+/// line for each line it cannot use (unknown caption, unknown block, malformed line) and for
+/// each value with a double quote (written into the documents escaped).
 /// `blocks` are the project's decimal numbers. False, with an error line, when the file
 /// cannot be read; `file` is then empty.
 bool readTitleBlockFile(RunLog& log, const QString& path, const QStringList& blocks,

@@ -147,6 +147,44 @@ int lineEndIfAlone(const QByteArray& file, int at) {
 
 }  // namespace
 
+namespace {
+
+/// A `fieldDef` of a field set: where it opens, where its value's string starts and ends.
+struct FieldDef {
+    int open = 0;
+    FieldValue field;
+    int valueAt = 0;
+    int valueEnd = 0;
+};
+
+/// The whole `fieldDef`s (a name and a value string) of the field set that opens at `set`.
+std::vector<FieldDef> fieldDefsOf(const QByteArray& file, int set) {
+    std::vector<FieldDef> defs;
+    for (int open : childLists(file, set, "fieldDef")) {
+        FieldDef def;
+        def.open = open;
+        int nameEnd = 0;
+        if (!stringAt(file, skipBlanks(file, open + 9), def.field.name, nameEnd))
+            continue;
+        def.valueAt = skipBlanks(file, nameEnd);
+        if (stringAt(file, def.valueAt, def.field.value, def.valueEnd))
+            defs.push_back(def);
+    }
+    return defs;
+}
+
+}  // namespace
+
+std::vector<FieldValue> fieldDefs(const QByteArray& file) {
+    std::vector<FieldValue> values;
+    const int set = defaultFieldSet(file);
+    if (set >= 0) {
+        for (const FieldDef& def : fieldDefsOf(file, set))
+            values.push_back(def.field);
+    }
+    return values;
+}
+
 QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>& values) {
     const int set = defaultFieldSet(file);
     if (set < 0)
@@ -154,19 +192,17 @@ QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>&
     std::vector<Edit> edits;
     std::vector<bool> found(values.size(), false);
     int lastDefLine = -1;
-    for (int def : childLists(file, set, "fieldDef")) {
-        QString name, value;
-        int nameEnd = 0, valueEnd = 0;
-        const int valueAt = stringAt(file, skipBlanks(file, def + 9), name, nameEnd)
-                                ? skipBlanks(file, nameEnd)
-                                : -1;
-        if (valueAt < 0 || !stringAt(file, valueAt, value, valueEnd))
-            continue;
-        lastDefLine = lineStartIfAlone(file, def);
+    for (const FieldDef& def : fieldDefsOf(file, set)) {
+        const QString& name = def.field.name;
+        const QString& value = def.field.value;
+        const int valueAt = def.valueAt;
+        const int valueEnd = def.valueEnd;
+        lastDefLine = lineStartIfAlone(file, def.open);
         for (size_t i = 0; i < values.size(); ++i) {
             if (!found[i] && values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
                 found[i] = true;
-                if (values[i].value != value)
+                // No value given: the canvas's own stays.
+                if (!values[i].value.isEmpty() && values[i].value != value)
                     edits.push_back({valueAt, valueEnd, encode(quotedString(values[i].value))});
                 break;
             }
@@ -188,12 +224,16 @@ QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>&
             indent += file[c];
         indent += "  ";
     }
+    // A new line ends as the line before it does: CR LF in a file read as it is, LF in one
+    // read as text.
+    const QByteArray lineEnd =
+        closeLine >= 2 && file[closeLine - 2] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
     QByteArray added;
     for (size_t i = 0; i < values.size(); ++i) {
         if (found[i] || values[i].value.isEmpty())
             continue;
         if (closeLine != close)
-            added += indent + fieldDefRecord(values[i]) + "\r\n";
+            added += indent + fieldDefRecord(values[i]) + lineEnd;
         else
             added += ' ' + fieldDefRecord(values[i]);
     }

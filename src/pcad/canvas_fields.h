@@ -20,8 +20,12 @@ struct FieldValue {
     QString value;
 };
 
-/// Sets the value of each named `fieldDef` of the "(Default)" field set; a field the set
-/// lacks gets a `fieldDef` at the set's end, unless its value is empty. A file without a
+/// The `fieldDef`s of the "(Default)" field set, in file order; none without such a set.
+std::vector<FieldValue> fieldDefs(const QByteArray& file);
+
+/// Sets the value of each named `fieldDef` of the "(Default)" field set (an empty value
+/// leaves the canvas's own); a field the set lacks gets a `fieldDef` at the set's end, on a
+/// line ended as the line before it, unless its value is empty. A file without a
 /// "(Default)" field set is returned as it is.
 QByteArray setFieldValues(const QByteArray& file, const std::vector<FieldValue>& values);
 

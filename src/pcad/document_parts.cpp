@@ -190,6 +190,15 @@ DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts
                                                    : DocumentReading::Failed;
 }
 
+DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts,
+                             Schematic& schematic, QString& error) {
+    if (composeSheets(reader, parts, schematic))
+        return DocumentReading::Composed;
+    return reader.read(assembleDocument(parts).document, schematic, error)
+               ? DocumentReading::Whole
+               : DocumentReading::Failed;
+}
+
 }  // namespace pcad
 
 }  // namespace bom2eskd

@@ -45,6 +45,11 @@ enum class DocumentReading {
 DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts,
                              const QByteArray& document, Schematic& schematic, QString& error);
 
+/// As readDocument() above, for the document that assembleDocument() makes of `parts`: made
+/// only when it is read whole, so that the bytes of a long document need not be kept.
+DocumentReading readDocument(SchematicReader& reader, const DocumentParts& parts,
+                             Schematic& schematic, QString& error);
+
 }  // namespace pcad
 
 }  // namespace bom2eskd

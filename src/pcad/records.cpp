@@ -163,13 +163,6 @@ void appendLineRecordAt(QByteArray& block, double x1, double y1, double x2, doub
     block += record;
 }
 
-QString quoteWarning(const QString& text) {
-    return QString::fromUtf8("Текст \"") + text +
-           QString::fromUtf8(
-               "\" содержит двойную кавычку; в документ она записана как \\\", но "
-               "прочтёт ли P-CAD её так, не проверено; замените её на « »;");
-}
-
 }  // namespace pcad
 
 }  // namespace bom2eskd

@@ -11,7 +11,7 @@ namespace pcad {
 
 /// Appends a text record; `large` selects the "GostB-18" style. The string is written by
 /// appendString(), in Windows-1251. Returns whether the text holds a double quote (see
-/// quoteWarning()).
+/// quoteWarning() of the run log).
 bool appendTextRecord(QByteArray& block, int x, int y, const QString& text, bool large = false);
 
 /// Appends a text record of a number, as appendTextRecord() writes QString::number(number).
@@ -29,11 +29,6 @@ void appendLineRecord(QByteArray& block, int x1, double y1, int x2, double y2);
 /// Appends a line record whose x values, too, are millimetres in the shortest form (%g): an
 /// integral x prints as appendLineRecord() prints it.
 void appendLineRecordAt(QByteArray& block, double x1, double y1, double x2, double y2);
-
-/// The run-log warning (without "WARNING : ") for a text with a double quote: the program's
-/// own texts carry none (they use « »), so it came from the input, and its form in P-CAD is
-/// not confirmed.
-QString quoteWarning(const QString& text);
 
 }  // namespace pcad
 

@@ -8,18 +8,17 @@ namespace sheets {
 
 namespace {
 
-/// So many PDFs wait at most to be drawn: the documents they are drawn from stay in memory.
-constexpr size_t kMostQueued = 3;
+/// So many PDFs wait at most to be drawn: the parts of the documents they are drawn from stay
+/// in memory, and each PDF drawn at once holds its sheets and its bytes.
+constexpr size_t kMostQueued = 1;
 
 }  // namespace
 
 bool drawDocumentPdf(pcad::SchematicReader& reader, const pcad::DocumentParts& parts,
-                     const QByteArray& document, const render::PdfInfo& info,
-                     render::PdfFonts& fonts, QByteArray& pdf) {
+                     const render::PdfInfo& info, render::PdfFonts& fonts, QByteArray& pdf) {
     pcad::Schematic schematic;
     QString error;
-    if (pcad::readDocument(reader, parts, document, schematic, error) ==
-        pcad::DocumentReading::Failed)
+    if (pcad::readDocument(reader, parts, schematic, error) == pcad::DocumentReading::Failed)
         return false;
     return render::writePdf(schematic, info, fonts, pdf, error);
 }
@@ -52,8 +51,7 @@ BackgroundPdfs::~BackgroundPdfs() {
     fonts_.wait();
 }
 
-QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const QByteArray& document,
-                                const render::PdfInfo& info) {
+QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const render::PdfInfo& info) {
     std::unique_ptr<Drawing> drawing;
     {
         const std::lock_guard<std::mutex> lock(drawingsMutex_);
@@ -67,7 +65,7 @@ QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const QByteArr
     // The bytes leave with the result: the next PDF drawn with this reader takes a buffer of
     // its own (one shared with the bytes being written would be written into meanwhile).
     QByteArray pdf;
-    if (drawDocumentPdf(drawing->reader, parts, document, info, *fonts_.get(), drawing->pdf))
+    if (drawDocumentPdf(drawing->reader, parts, info, *fonts_.get(), drawing->pdf))
         pdf = std::move(drawing->pdf);
     drawing->pdf = QByteArray();
     {
@@ -77,15 +75,16 @@ QByteArray BackgroundPdfs::draw(const pcad::DocumentParts& parts, const QByteArr
     return pdf;
 }
 
-void BackgroundPdfs::add(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-                         const render::PdfInfo& info, const QString& path,
-                         std::unique_ptr<files::AtomicFile> output) {
+void BackgroundPdfs::add(RunLog& log, const pcad::DocumentParts& parts, const render::PdfInfo& info,
+                         const QString& path, std::unique_ptr<files::AtomicFile> output) {
     Queued queued;
-    queued.pdf =
-        worker_.enqueue([this, parts, document, info] { return draw(parts, document, info); });
+    // The job keeps the document's parts, not its bytes (as large again).
+    queued.pdf = worker_.enqueue([this, parts, info] { return draw(parts, info); });
     queued.path = path;
     queued.output = std::move(output);
-    queued.place = log.reserve();
+    // Lines written meanwhile wait behind the PDF's place; when too many wait, it is written
+    // first (this is the first PDF still queued then: the places are filled in order).
+    queued.place = log.reserve([this, &log] { writeFirst(log, true); });
     queued_.push_back(std::move(queued));
     collect(log);
     while (queued_.size() > kMostQueued)

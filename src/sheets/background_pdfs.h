@@ -20,12 +20,11 @@ namespace bom2eskd {
 
 namespace sheets {
 
-/// Draws the PDF of a document, the bytes `document` made of `parts`, read by `reader` (see
-/// pcad::readDocument()), with the run's lettering, into `pdf`; false when the bytes are no
+/// Draws the PDF of the document made of `parts`, read by `reader` (see
+/// pcad::readDocument()), with the run's lettering, into `pdf`; false when the document is no
 /// sheet file to draw.
 bool drawDocumentPdf(pcad::SchematicReader& reader, const pcad::DocumentParts& parts,
-                     const QByteArray& document, const render::PdfInfo& info,
-                     render::PdfFonts& fonts, QByteArray& pdf);
+                     const render::PdfInfo& info, render::PdfFonts& fonts, QByteArray& pdf);
 
 /// Commits the open file `output` of a PDF, `pdf` written into it first (an empty `pdf`: it
 /// was not drawn, and the file is cancelled), then logs how that went: "Не могу записать"
@@ -47,12 +46,11 @@ class BackgroundPdfs {
     BackgroundPdfs(const BackgroundPdfs&) = delete;
     BackgroundPdfs& operator=(const BackgroundPdfs&) = delete;
 
-    /// Queues the PDF of a document whose file `output` is open (its "Создаём" line logged):
-    /// the rest of its lines go into a place kept in `log` now. Waits while several PDFs are
-    /// queued already, so that the documents waiting to be drawn stay few.
-    void add(RunLog& log, const pcad::DocumentParts& parts, const QByteArray& document,
-             const render::PdfInfo& info, const QString& path,
-             std::unique_ptr<files::AtomicFile> output);
+    /// Queues the PDF of the document made of `parts` whose file `output` is open (its
+    /// "Создаём" line logged): the rest of its lines go into a place kept in `log` now. Waits
+    /// while a PDF is queued already, so that the documents waiting to be drawn stay few.
+    void add(RunLog& log, const pcad::DocumentParts& parts, const render::PdfInfo& info,
+             const QString& path, std::unique_ptr<files::AtomicFile> output);
     /// Writes the PDFs drawn so far, in the order queued, without waiting for the others.
     void collect(RunLog& log);
     /// Waits for every queued PDF and writes it; true when every PDF queued was written whole.
@@ -73,8 +71,7 @@ class BackgroundPdfs {
     };
     /// The job of one PDF (on a thread of the worker, or the run's): its bytes, empty when
     /// the document could not be drawn.
-    QByteArray draw(const pcad::DocumentParts& parts, const QByteArray& document,
-                    const render::PdfInfo& info);
+    QByteArray draw(const pcad::DocumentParts& parts, const render::PdfInfo& info);
     /// Writes the first queued PDF when it is drawn (or, with `wait`, once it is, drawing
     /// meanwhile PDFs not yet begun); false when there is none to write.
     bool writeFirst(RunLog& log, bool wait);

@@ -22,10 +22,10 @@ namespace sheets {
 namespace {
 
 /// Queues the PDF of a document just written beside it ("X.sch" gives "X.pdf"), drawn from
-/// the document's bytes by the run's background PDFs, which write it later, its lines logged in
+/// the document's parts by the run's background PDFs, which write it later, its lines logged in
 /// their place all the same. False when its file cannot be created.
-bool writePdf(const RunContext& run, const pcad::DocumentParts& parts, const QByteArray& document,
-              const QString& documentPath, const QString& title) {
+bool writePdf(const RunContext& run, const pcad::DocumentParts& parts, const QString& documentPath,
+              const QString& title) {
     RunLog& log = run.log;
     const QFileInfo info(documentPath);
     const QString pdfPath =
@@ -40,7 +40,7 @@ bool writePdf(const RunContext& run, const pcad::DocumentParts& parts, const QBy
     render::PdfInfo pdfInfo;
     pdfInfo.title = info.completeBaseName() + QLatin1Char(' ') + title;
     pdfInfo.creator = QStringLiteral("bom2eskd " BOM2ESKD_VERSION);
-    run.pdfs->add(log, parts, document, pdfInfo, pdfPath, std::move(output));
+    run.pdfs->add(log, parts, pdfInfo, pdfPath, std::move(output));
     return true;
 }
 
@@ -63,6 +63,25 @@ QString canvasFaultText(const pcad::CanvasFault& fault) {
             break;
     }
     return QString();
+}
+
+/// The values the title block shows: those given, and for a field given none the canvas's
+/// own.
+std::vector<pcad::FieldValue> shownFields(const std::vector<pcad::FieldValue>& given,
+                                          const QByteArray& canvas) {
+    std::vector<pcad::FieldValue> shown = given;
+    const std::vector<pcad::FieldValue> own = pcad::fieldDefs(canvas);
+    for (pcad::FieldValue& field : shown) {
+        if (!field.value.isEmpty())
+            continue;
+        for (const pcad::FieldValue& def : own) {
+            if (def.name.compare(field.name, Qt::CaseInsensitive) == 0) {
+                field.value = def.value;
+                break;
+            }
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -106,13 +125,16 @@ bool writeDocument(const RunContext& run, const DocumentTarget& target,
         return false;
     }
     log.creating(target.outputPath);
-    // The document's copy of the canvas: the title block's fields set, sheets after the
+    // The document's copy of the canvas: the title block's fields set (a field given no value
+    // keeps the canvas's own, in its field records and its stand-ins alike), sheets after the
     // document's last left out, the board's designation in place of its placeholders. Values
     // too wide for their cells are named in the log; they are written whole.
-    QByteArray titled = pcad::setFieldValues(canvas, options.fields);
-    titled = pcad::fillFieldStandIns(titled, options.fields);
+    const std::vector<pcad::FieldValue> fields = shownFields(options.fields, canvas);
+    QByteArray titled = pcad::setFieldValues(canvas, fields);
     titled = pcad::dropSurplusSheets(titled, sheets.size());
-    for (const TooWide& wide : fieldsTooWide(titled)) {
+    const std::vector<TooWide> tooWide = fieldsTooWide(titled, fields);
+    titled = pcad::fillFieldStandIns(titled, fields);
+    for (const TooWide& wide : tooWide) {
         log.warning(QString::fromUtf8("Текст \"%1\" графы \"%2\" документа \"%3\" шире своей "
                                       "клетки (%4 мм при %5 мм); записан целиком;")
                         .arg(wide.text, wide.field, target.outputPath)
@@ -120,10 +142,13 @@ bool writeDocument(const RunContext& run, const DocumentTarget& target,
                         .arg(wide.available, 0, 'f', 1));
     }
     const pcad::DocumentParts parts{titled, sheets, options.board};
-    const pcad::ExpandedCanvas expanded = pcad::assembleDocument(parts);
-    const QByteArray& document = expanded.document;
-    const int placed = expanded.placed;
-    output.write(document);
+    int placed = 0;
+    {
+        // The bytes go as soon as they are written (a PDF is drawn from the parts).
+        const pcad::ExpandedCanvas expanded = pcad::assembleDocument(parts);
+        placed = expanded.placed;
+        output.write(expanded.document);
+    }
     // Sheets without a marker line in the canvas are left out: the document is incomplete.
     const bool complete = placed == sheets.size();
     if (!complete) {
@@ -141,7 +166,7 @@ bool writeDocument(const RunContext& run, const DocumentTarget& target,
     log.closing(target.outputPath);
     log.closing(canvasPath);
     if (written && run.pdfs)
-        return writePdf(run, parts, document, target.outputPath, target.title) && complete;
+        return writePdf(run, parts, target.outputPath, target.title) && complete;
     return written && complete;
 }
 

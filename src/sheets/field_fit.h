@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "pcad/canvas_fields.h"
+
 namespace bom2eskd {
 
 namespace sheets {
@@ -17,11 +19,13 @@ struct TooWide {
     double available = 0;  // in the cell from the record's point, mm
 };
 
-/// The field records of a file whose values do not fit their cells: each value measured
-/// with the drawing font's advance widths at its style's letter height, the cell found
-/// from the vertical lines of the record's sheet that pass the record's point. Each field
-/// is named once.
-std::vector<TooWide> fieldsTooWide(const QByteArray& file);
+/// The field records of a file whose values do not fit their cells, and its stand-ins
+/// ("?NAME?", the texts that show a field in a rotated cell) whose values from `standIns` do
+/// not: each value measured with the drawing font's advance widths at its style's letter
+/// height along the text's direction, the cell found from the lines of the text's sheet
+/// around its point. Each field is named once.
+std::vector<TooWide> fieldsTooWide(const QByteArray& file,
+                                   const std::vector<pcad::FieldValue>& standIns = {});
 
 }  // namespace sheets
 

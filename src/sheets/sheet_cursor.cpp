@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/run_log.h"
 #include "pcad/records.h"
 
 namespace bom2eskd {
@@ -30,7 +31,7 @@ SheetCursor::SheetCursor(const SheetRows& rows, const TitleBlockPlaces& titleBlo
 
 void SheetCursor::textAt(QByteArray& block, int x, int y, const QString& text, bool large) {
     if (pcad::appendTextRecord(block, x, y, text, large))
-        laidOut_.warnings.append(pcad::quoteWarning(text));
+        laidOut_.warnings.append(quoteWarning(text));
 }
 
 void SheetCursor::numberAt(QByteArray& block, int x, int y, qint64 number) {
@@ -127,7 +128,7 @@ void SheetCursor::stampFirstTitleBlock(QByteArray& block, int sheetCount) {
     for (int i = 0; i < lines.size(); ++i) {
         if (pcad::appendPlacedTextRecord(block, centre, top - i * kGraph1Pitch, lines[i],
                                          "GostB-12", "Center"))
-            laidOut_.warnings.append(pcad::quoteWarning(lines[i]));
+            laidOut_.warnings.append(quoteWarning(lines[i]));
     }
 }
 

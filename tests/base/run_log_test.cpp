@@ -122,4 +122,36 @@ TEST(RunLogPlace, WhatWaitsBehindAPlaceNeverFilledIsWrittenWhenTheLogEnds) {
     EXPECT_EQ(buffer, QStringLiteral("one\ntwo\n"));
 }
 
+TEST(RunLogPlace, TooManyLinesWaitingHaveTheFirstPlacesFilledAtOnce) {
+    LogCapture capture;
+    RunLog& log = capture.log();
+    std::vector<RunLog::Place> places(3);
+    QStringList asked;
+    // Each place, asked to, fills itself; the last one cannot be filled at once.
+    for (int k = 0; k < 3; ++k) {
+        places[k] = log.reserve([&, k] {
+            asked << QString::number(k);
+            if (k < 2)
+                log.fill(places[k], [&log, k] { log.line(QStringLiteral("pdf %1").arg(k)); });
+        });
+        log.line(QStringLiteral("document %1").arg(k + 1));
+    }
+    const QString half(RunLog::kMostHeld / 2, QLatin1Char('x'));
+    log.line(half);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(capture.text(), QString());
+    // Past the bound: the places are filled in order while they can be; the third stays kept,
+    // the lines still wait behind it, and it is not asked again.
+    log.line(half);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(capture.text(), QStringLiteral("pdf 0\ndocument 1\npdf 1\ndocument 2\n"));
+    log.line(half);
+    log.line(half);
+    EXPECT_EQ(asked.size(), 3);
+    log.fill(places[2], [&log] { log.line(QStringLiteral("pdf 2")); });
+    EXPECT_EQ(capture.text(), QStringLiteral("pdf 0\ndocument 1\npdf 1\ndocument 2\npdf 2\n"
+                                             "document 3\n") +
+                                  (half + QLatin1Char('\n')).repeated(4));
+}
+
 }  // namespace

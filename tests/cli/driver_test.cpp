@@ -17,6 +17,10 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+QByteArray cp(const char* utf8) {
+    return cp1251(u(utf8));
+}
+
 QString dataPath(const QString& name) {
     return sourceDir() + QStringLiteral("/tests/cli/data/") + name;
 }
@@ -373,6 +377,129 @@ TEST_F(TitleBlockRun, ACanvasWithoutFieldsGetsTheValuesInItsFieldSetAndShowsNone
     EXPECT_EQ(fieldDefValue(module, "Лит."), QStringLiteral("<none>"));  // empty: not added
     EXPECT_FALSE(module.contains("(field "));
     EXPECT_FALSE(log().contains(QStringLiteral("WARNING : Текст")));
+}
+
+/// The "(Default)" field set of a document, from its first fieldDef line to its closing line,
+/// and the texts of its rotated margin cells, decoded.
+QString titleBlockOf(const QByteArray& document) {
+    const QString text = fromCp1251(document);
+    const int from = text.indexOf(u("        (fieldDef "));
+    const int to = text.indexOf(u("      )\r\n"), from);
+    QString shown =
+        from < 0 || to < 0 ? QStringLiteral("<no field set>") : text.mid(from, to - from);
+    for (const char* at : {"(text (pt 16.5 202.0) ", "(text (pt 16.5 262.0) "}) {
+        const int cell = text.indexOf(u(at));
+        shown += cell < 0 ? QStringLiteral("<no cell>\n")
+                          : text.mid(cell, text.indexOf(u(" (textStyleRef"), cell) - cell) +
+                                QLatin1Char('\n');
+    }
+    return shown;
+}
+
+/// The lines of a run log that speak of the title blocks: the title-block file's warnings
+/// and the values too wide for their cells.
+QString titleBlockWarnings(const QString& log) {
+    QString found;
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        if (line.startsWith(u("WARNING : Файл \"../proj/project.ini\"")) ||
+            (line.startsWith(u("WARNING : Текст")) && line.contains(u(" графы "))))
+            found += line + QLatin1Char('\n');
+    }
+    return found;
+}
+
+TEST_F(TitleBlockRun, TheTitleBlockShowsTheCanvasValuesWhereNothingElseGivesOne) {
+    // The canvases as they are, or with their own values for the company and the reference
+    // number, or without a fieldDef for the letter.
+    const QByteArray original = readFile(root + QStringLiteral("/canvas/per_canvas.sch"));
+    const auto canvasWith = [&](const char* from, const char* to) {
+        QByteArray canvas = original;
+        return canvas.replace(cp(from), cp(to));
+    };
+    const QByteArray own = canvasWith("(fieldDef \"Company Name\" \"\")\r\n",
+                                      "(fieldDef \"Company Name\" \"ООО Канва\")\r\n")
+                               .replace(cp("(fieldDef \"Справ. №\" \"\")"),
+                                        cp("(fieldDef \"Справ. №\" \"АБВГ.000001\")"));
+    const QByteArray noLetter = canvasWith("        (fieldDef \"Лит.\" \"\")\r\n", "");
+    ASSERT_NE(own, original);
+    ASSERT_NE(noLetter, original);
+    const QString document = root + QStringLiteral("/out/АБВГ.300000.003ПЭ3.sch");
+    const QString fieldSet =
+        u("        (fieldDef \"Title\" \"Подмодуль\")\r\n"
+          "        (fieldDef \"Drawing Number\" \"АБВГ.300000.003ПЭ3\")\r\n"
+          "        (fieldDef \"Company Name\" \"%1\")\r\n"
+          "        (fieldDef \"Drawn By\" \"\")\r\n"
+          "        (fieldDef \"Checked By\" \"\")\r\n"
+          "        (fieldDef \"Approved By\" \"\")\r\n"
+          "        (fieldDef \"Date\" \"\")\r\n"
+          "%2"
+          "        (fieldDef \"Т. контр.\" \"\")\r\n"
+          "        (fieldDef \"Н. контр.\" \"\")\r\n"
+          "        (fieldDef \"Перв. примен.\" \"%3\")\r\n"
+          "        (fieldDef \"Справ. №\" \"%4\")\r\n"
+          "%5"
+          "(text (pt 16.5 202.0) \"%4\"\n"
+          "(text (pt 16.5 262.0) \"%3\"\n");
+    const QString letter = u("        (fieldDef \"Лит.\" \"\")\r\n");
+    const QString first = u("АБВГ.200000.002");
+    const QString wideNumber = u("АБВГ.200000.002-01 и АБВГ.200000.002-02, АБВГ.200000.002-03");
+    const QString quoteWarning =
+        u("WARNING : Файл \"../proj/project.ini\", строка 2: Текст \"ООО \"Вектор\"\" содержит "
+          "двойную кавычку; в документ она записана как \\\", но прочтёт ли P-CAD её так, не "
+          "проверено; замените её на « »;\n");
+    // The sub-block's parts list and specification; graphs in the order of the canvas's texts.
+    QString wideWarnings;
+    for (const char* code : {"ПЭ3", ""}) {
+        for (const char* field : {"Справ. №", "Перв. примен."}) {
+            wideWarnings += u("WARNING : Текст \"") + wideNumber + u("\" графы \"") + u(field) +
+                            u("\" документа \"") + root + u("/proj/../out/АБВГ.300000.003") +
+                            u(code) +
+                            u(".sch\" шире своей клетки (142.9 мм при 60.0 мм); "
+                              "записан целиком;\n");
+        }
+    }
+    const struct {
+        const char* what;
+        QByteArray canvas;
+        const char* ini;  // none: no title-block file
+        QString titleBlock;
+        QString warnings;
+    } cases[] = {
+        {"the canvas as it is, no file", original, nullptr,
+         fieldSet.arg(QString(), letter, first, QString(), QString()), QString()},
+        {"the canvas's own values stay where neither the project nor a file gives one", own,
+         nullptr, fieldSet.arg(u("ООО Канва"), letter, first, u("АБВГ.000001"), QString()),
+         QString()},
+        {"the file's values replace the canvas's own, the project's too; a double quote is "
+         "escaped and warned about",
+         own,
+         "[*]\r\nОрганизация = ООО \"Вектор\"\r\n[АБВГ.300000.003]\r\nСправ. № = АБВГ.1\r\n"
+         "Перв. примен. = АБВГ.2\r\n",
+         fieldSet.arg(u("ООО \\\"Вектор\\\""), letter, u("АБВГ.2"), u("АБВГ.1"), QString()),
+         quoteWarning},
+        {"a field the canvas lacks is added on a line ended as the others", noLetter,
+         "[*]\r\nЛит. = О1\r\n",
+         fieldSet.arg(QString(), QString(), first, QString(),
+                      u("        (fieldDef \"Лит.\" \"О1\")\r\n")),
+         QString()},
+        {"values too wide for the rotated margin cells are named", original,
+         "[АБВГ.300000.003]\r\nСправ. № = АБВГ.200000.002-01 и АБВГ.200000.002-02, "
+         "АБВГ.200000.002-03\r\nПерв. примен. = АБВГ.200000.002-01 и АБВГ.200000.002-02, "
+         "АБВГ.200000.002-03\r\n",
+         fieldSet.arg(QString(), letter, wideNumber, wideNumber, QString()), wideWarnings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(root + QStringLiteral("/canvas/per_canvas.sch"), c.canvas);
+        QFile::remove(root + QStringLiteral("/proj/project.ini"));
+        if (c.ini)
+            writeIni("project.ini", c.ini);
+        EXPECT_EQ(run({QStringLiteral("../proj/project.do")}).exitCode, 0) << log().toStdString();
+        const QByteArray written = readFile(document);
+        EXPECT_EQ(titleBlockOf(written), c.titleBlock);
+        EXPECT_FALSE(written.contains("\r\r"));
+        EXPECT_EQ(titleBlockWarnings(log()), c.warnings);
+    }
 }
 
 TEST_F(TitleBlockRun, ADocumentHoldsExactlyItsSheets) {

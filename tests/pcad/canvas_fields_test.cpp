@@ -66,6 +66,10 @@ TEST(CanvasFields, SetsValuesOfFieldDefsAndAddsTheMissingOnes) {
          "        (fieldDef \"Title\" \"\")\r\n",
          {{QStringLiteral("Title"), QStringLiteral("a\\b \"c\"")}},
          "        (fieldDef \"Title\" \"a\\\\b \\\"c\\\"\")\r\n"},
+        {"a field given no value keeps the canvas's own",
+         "        (fieldDef \"Company Name\" \"X\")\r\n",
+         {{QStringLiteral("Company Name"), QString()}},
+         "        (fieldDef \"Company Name\" \"X\")\r\n"},
         {"an empty set gets its fields",
          "",
          {{QStringLiteral("Title"), QStringLiteral("T")}},
@@ -74,6 +78,10 @@ TEST(CanvasFields, SetsValuesOfFieldDefsAndAddsTheMissingOnes) {
     for (const Case& c : cases) {
         EXPECT_EQ(pcad::setFieldValues(withFieldSet(c.fieldDefs), c.values),
                   withFieldSet(c.expected))
+            << c.what;
+        // A file read as text (LF line ends) gets its added lines with LF.
+        EXPECT_EQ(pcad::setFieldValues(withFieldSet(c.fieldDefs).replace("\r\n", "\n"), c.values),
+                  withFieldSet(c.expected).replace("\r\n", "\n"))
             << c.what;
     }
 }
