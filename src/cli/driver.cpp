@@ -691,16 +691,19 @@ int runProject(const RunOptions& options) {
     try {
         stages = runStages(log, paths, options.pdf, partsList, standardPrefixes, clock);
     } catch (const std::bad_alloc&) {
+        log.abandonPlaces();  // what would fill them has unwound
         log.error(QString::fromUtf8("Не хватает памяти; работа прервана;"));
     } catch (const std::exception& failure) {
+        log.abandonPlaces();
         log.error(
             QString::fromUtf8("Работа прервана: %1;").arg(QString::fromLocal8Bit(failure.what())));
     }
+    // The places a run that ended early kept in the log are given up before its last lines.
+    log.abandonPlaces();
     // An interrupt that came before the outputs were being put in place replaced none of them;
     // one that came while they were waited until every one was.
     const int interrupt = platform::interruption();
     const bool interrupted = interrupt != 0 && !stages.committing;
-    log.abandonPlaces();
     if (interrupted)
         log.error(QString::fromUtf8("Работа прервана сигналом %1; ни один документ не заменён, "
                                     "прежние остались как были;")
