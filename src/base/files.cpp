@@ -1,10 +1,13 @@
 #include "base/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "base/platform.h"
 
@@ -125,6 +128,48 @@ bool readTextEnd(const QString& path, TextEnd& end) {
     return file.error() == QFileDevice::NoError;
 }
 
+bool openTemporary(QFile& file, const QString& folder, QIODevice::OpenMode mode) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name =
+            folder + QStringLiteral("/bom2eskd.%1.tmp")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        file.setFileName(name);
+        if (file.open(mode | QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    return false;
+}
+
+bool isTemporaryName(const QString& name) {
+    static const QLatin1String prefix("bom2eskd."), suffix(".tmp");
+    if (name.size() != prefix.size() + 8 + suffix.size() || !name.startsWith(prefix) ||
+        !name.endsWith(suffix))
+        return false;
+    for (int i = prefix.size(); i < prefix.size() + 8; ++i) {
+        const QChar c = name[i];
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const QString& dir) {
+    int removed = 0;
+    // Regular files only: a link of that name (whatever it points to), a folder or a FIFO is no
+    // file of ours.
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList({QStringLiteral("bom2eskd.*.tmp")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (isTemporaryName(entry.fileName()) && !entry.isSymLink() && entry.isFile() &&
+            QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 CommitBatch::CommitBatch(Worker* worker, const QString& failingSuffix)
     : worker_(worker), failingSuffix_(failingSuffix) {}
 
@@ -164,6 +209,8 @@ QStringList CommitBatch::commitAll() {
             QFile::remove(file.temporary);
             failed << file.target;
         }
+        if (renamePause_ > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(renamePause_));
     }
     waiting_.clear();
     return failed;
@@ -181,26 +228,17 @@ bool AtomicFile::open() {
     // A new file beside the target (same file system, so the rename is atomic), with a name
     // nobody else uses, of its own fixed length (a target's name may take all the file system
     // allows); unbuffered, so that every write reaches the system and is checked.
-    const QString folder = QFileInfo(path_).path() + QLatin1Char('/');
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name =
-            folder + QStringLiteral("bom2eskd.%1.tmp")
-                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        temporary_.setFileName(name);
-        if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            failed_ = false;
-            // The replacement keeps the earlier file's permissions (a batch sets them when it
-            // commits, after reopening the file to sync it).
-            const QFileInfo target(path_);
-            if (!batch_ && target.exists() && !target.isSymLink())
-                QFile::setPermissions(name, target.permissions());
-            return true;
-        }
-        if (!QFileInfo::exists(name))
-            break;
+    if (!openTemporary(temporary_, QFileInfo(path_).path())) {
+        temporary_.setFileName(QString());
+        return false;
     }
-    temporary_.setFileName(QString());
-    return false;
+    failed_ = false;
+    // The replacement keeps the earlier file's permissions (a batch sets them when it commits,
+    // after reopening the file to sync it).
+    const QFileInfo target(path_);
+    if (!batch_ && target.exists() && !target.isSymLink())
+        QFile::setPermissions(temporary_.fileName(), target.permissions());
+    return true;
 }
 
 void AtomicFile::write(const QByteArray& bytes) {

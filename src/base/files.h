@@ -66,6 +66,22 @@ struct TextEnd {
 /// Reads a file through to tell where it ends; false when it cannot be read.
 bool readTextEnd(const QString& path, TextEnd& end);
 
+/// Creates a new file of the program's temporary name in `folder` ("bom2eskd.XXXXXXXX.tmp", X a
+/// lowercase hexadecimal digit: a name of its own fixed length, which nobody else uses) and
+/// opens it for writing, unbuffered, with `mode` added (Text for the run log); false when none
+/// can be made.
+bool openTemporary(QFile& file, const QString& folder,
+                   QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+/// Whether a file name is one that openTemporary() gives.
+bool isTemporaryName(const QString& name);
+
+/// Removes from the folder `dir` (not its subfolders) the regular files with a temporary name
+/// (see isTemporaryName()): what a run ended by a crash or SIGKILL left behind. Only for a run
+/// that holds the folder's lock (see platform::FolderLock), so that no live run's files are
+/// touched. Returns how many were removed.
+int removeStaleTemporaries(const QString& dir);
+
 /// Where the outputs of a run go, resolved once by the driver.
 struct OutputFolder {
     /// The folder as the run names it: an output is dir + "/" + its name.
@@ -97,6 +113,10 @@ class CommitBatch {
     /// are removed).
     QStringList commitAll();
 
+    /// Test-only: commitAll() waits so many milliseconds after each rename, so that a test can
+    /// send a signal while the renames are under way (from BOM2ESKD_RENAME_PAUSE). 0: never.
+    void pauseBetweenRenames(int milliseconds) { renamePause_ = milliseconds; }
+
   private:
     friend class AtomicFile;
     struct Waiting {
@@ -112,6 +132,7 @@ class CommitBatch {
     Worker* worker_;
     QString failingSuffix_;
     std::vector<Waiting> waiting_;
+    int renamePause_ = 0;
 };
 
 /// An output that replaces its target atomically: written to a temporary file beside it and

@@ -19,10 +19,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #endif
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace bom2eskd {
@@ -141,45 +142,45 @@ InputOpening openRegularFile(QFile& file, const QString& path) {
 #endif
 }
 
-bool openLogFile(QFile& file, const QString& path, QString& why) {
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered;
+namespace {
+
+/// The interrupt noted by the handler (0: none); lock-free, as a handler may only touch such.
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler needs a lock-free flag");
+
+void noteInterrupt(int number) {
 #ifdef Q_OS_WIN
-    file.setFileName(path);
-    if (file.open(mode | QIODevice::Truncate))
-        return true;
-    why = file.errorString();
-    return false;
-#else
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    // A link is replaced, not followed: what it points to stays as it was.
-    if (::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode) &&
-        ::unlink(name.constData()) != 0) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    // Not blocking on a FIFO; not following a link put there meanwhile; not truncating until
-    // the file opened is known to be a regular one.
-    const int descriptor =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        why = QStringLiteral("not a regular file");
-        ::close(descriptor);
-        return false;
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    if (::ftruncate(descriptor, 0) != 0 ||
-        !file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(descriptor);
-        return false;
-    }
-    return true;
+    // The system resets the handler before it runs: taken again for a later interrupt.
+    std::signal(number, noteInterrupt);
 #endif
+    int none = 0;
+    noted.compare_exchange_strong(none, number);
+}
+
+}  // namespace
+
+void catchInterrupts() {
+#ifdef Q_OS_WIN
+    std::signal(SIGINT, noteInterrupt);
+    std::signal(SIGTERM, noteInterrupt);
+#else
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Calls the signal arrives in go on: a write is not cut short by it.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+int interruption() {
+    return noted.load();
+}
+
+const char* signalName(int number) {
+    return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "?";
 }
 
 FolderLock::~FolderLock() {

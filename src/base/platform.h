@@ -57,11 +57,17 @@ enum class InputOpening {
 /// name may have been replaced by meanwhile), opened so that not even that open blocks.
 InputOpening openRegularFile(QFile& file, const QString& path);
 
-/// Opens the run log for writing from its start (created when missing, unbuffered, text
-/// mode): never through a symbolic link standing at its name, which is replaced by a file of
-/// its own as an output replaces whatever stood at its name, and never anything but a regular
-/// file (a FIFO's open would block). False, with the system's reason in `why`, when it cannot.
-bool openLogFile(QFile& file, const QString& path, QString& why);
+/// From here on an interrupt (SIGINT, as Ctrl+C sends it, or SIGTERM) no longer ends the
+/// process: its handler only notes it (the one piece of process-wide state, which a signal
+/// handler cannot do without), and the run asks interruption() at its safe points. Called by
+/// the program's main() alone.
+void catchInterrupts();
+
+/// The interrupt noted since catchInterrupts(): 0 none, else the number of the first signal.
+int interruption();
+
+/// The name of an interrupt's signal ("SIGINT", "SIGTERM").
+const char* signalName(int number);
 
 /// A lock on a folder, held from take() for as long as the object lives; the system releases
 /// it when the process ends, however it ends. Two runs writing into one folder at once would

@@ -9,6 +9,10 @@ namespace bom2eskd {
 RunLog::RunLog(QTextStream* stream, Echo echo) : stream_(stream), echo_(std::move(echo)) {}
 
 RunLog::~RunLog() {
+    abandonPlaces();
+}
+
+void RunLog::abandonPlaces() {
     for (Held& held : held_)
         held.waiting = false;
     release();

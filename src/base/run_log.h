@@ -121,6 +121,9 @@ class RunLog {
     /// lines counted and echoed as they are written); then the lines that waited for it reach
     /// the log, up to the next place still kept.
     void fill(const Place& place, const std::function<void()>& write);
+    /// Gives up the places never filled (a run that ended early): the lines that waited behind
+    /// them reach the log now, in order. The destructor does it too.
+    void abandonPlaces();
 
   private:
     /// Whether the log still takes lines.

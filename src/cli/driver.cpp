@@ -69,8 +69,12 @@ const char kHelp[] =
     "exists: ../canvas/ under the current folder; ../share/bom2eskd/canvas/ and\n"
     "share/bom2eskd/canvas/ relative to the program's folder (where they are installed).\n"
     "Every error line of the run log is also printed on standard error as it is written.\n"
-    "Exit status: 0 every document written; 1 wrong arguments or no run log; 2 a document\n"
-    "missing or incomplete.\n";
+    "Inputs are read only when they are regular files of at most 128 MiB (the reports of a\n"
+    "project at most that together). One run at a time writes into an output folder: a second\n"
+    "one meanwhile stops at once. Ctrl+C (SIGINT) or SIGTERM stops a run replacing nothing.\n"
+    "Exit status: 0 every document written; 1 wrong arguments, no run log or another run\n"
+    "writing into the output folder; 2 a document missing or incomplete; 130 or 143\n"
+    "interrupted by SIGINT or SIGTERM.\n";
 
 /// Writes a text to the console with its control characters but line ends and TABs escaped
 /// ("\x1B"): texts of the inputs (a file name, a report line in an error) reach a terminal as
@@ -298,6 +302,12 @@ struct StagesResult {
     /// Every document and list that should have been written was written whole, and the
     /// block hierarchy was expanded in full.
     bool complete = false;
+    /// An interrupt stopped the run at a safe point before the outputs were put in place:
+    /// none was replaced.
+    bool interrupted = false;
+    /// The outputs were being put in place: an interrupt arriving from then on waits until
+    /// every one is.
+    bool committing = false;
 };
 
 /// The places of one run, resolved once by the driver and handed down.
@@ -321,6 +331,8 @@ struct RunPaths {
     QString number;
     /// Parts not to be fitted stay in the parts list.
     bool keepDnp = false;
+    /// Test-only, from BOM2ESKD_RENAME_PAUSE: see files::CommitBatch::pauseBetweenRenames().
+    int renamePause = 0;
 };
 
 /// The one entry of a board given alone.
@@ -407,6 +419,7 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     // Every document is synced to disk and put in place at the end, together: the disk writes
     // the documents while the later ones are made, and until then every target is as it was.
     files::CommitBatch commits(&background, paths.failingSuffix);
+    commits.pauseBetweenRenames(paths.renamePause);
     // The PDFs are drawn in the background while the run goes on with the next documents.
     std::unique_ptr<sheets::BackgroundPdfs> pdfs;
     if (pdf)
@@ -414,6 +427,15 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     // What every document of the run is written with.
     const sheets::RunContext run{log, paths.out, paths.canvasDir, &commits, pdfs.get()};
     StagesResult result;
+    // The safe points where an interrupt stops the run: between stages and documents, where
+    // nothing is half done; the temporary files of the outputs made so far are removed as the
+    // stages unwind, and every earlier output stays as it was.
+    const auto interrupted = [&result] {
+        result.interrupted = platform::interruption() != 0;
+        return result.interrupted;
+    };
+    if (interrupted())
+        return result;
     std::vector<input::ProjectEntry> entries;
     if (paths.board)
         entries.push_back(boardEntry(paths));
@@ -429,6 +451,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
         complete = complete && documents[i].readWhole;
     }
     clock.stageDone("reading");
+    if (interrupted())
+        return result;
     if (entries.empty()) {
         log.error(QString::fromUtf8("В файле проекта нет ни одной допустимой записи;"));
         return result;
@@ -451,6 +475,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     const Expansion expansion = expandBlocks(log, documents, expanded);
     complete = expansion == Expansion::Whole && complete;
     clock.stageDone("expansion");
+    if (interrupted())
+        return result;
     // The one order of the purchased-items list (its sheet, its text lists and the similarity
     // check all take this list) needs nothing the blocks' documents do: it is made in the
     // background while they are written. The expanded list and the documents it points into
@@ -488,6 +514,13 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     std::future<sheets::LaidOutSheets> next = layOutAhead(0);
     OutputNames names;
     for (size_t k = 0; k < 2 * blocks; ++k) {
+        if (interrupted()) {
+            // The background jobs read what the stages hold: they end first.
+            if (next.valid())
+                next.wait();
+            ordered.wait();
+            return result;
+        }
         const sheets::LaidOutSheets laidOut = next.get();
         if (k + 1 < 2 * blocks)
             next = layOutAhead(k + 1);
@@ -515,6 +548,8 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
     clock.stageDone("specifications");
     const std::vector<Element> purchased = ordered.get();
     expanded = std::vector<ExpandedElement>();  // its memory is not needed any more
+    if (interrupted())
+        return result;
     PurchasedListGenerator purchasedList(
         run, purchased, entries.front().decimalNumber,
         documentOptions(titleBlocks.front(), kPurchasedListLayout.form), productName(0));
@@ -543,6 +578,10 @@ StagesResult runStages(RunLog& log, const RunPaths& paths, bool pdf,
         complete = pdfs->finish(log) && complete;
         clock.stageDone("pdf");
     }
+    // The last safe point: from here on the outputs are put in place, all of them.
+    if (interrupted())
+        return result;
+    result.committing = true;
     for (const QString& target : commits.commitAll()) {
         log.cannotWrite(target);
         complete = false;
@@ -568,21 +607,31 @@ int runProject(const RunOptions& options) {
         QDir().mkpath(paths.out.dir);
     }
     paths.failingSuffix = options.failingSuffix;
+    paths.renamePause = options.renamePause;
     const QString logPath = paths.out.path(QStringLiteral("Tavrin_utf8.log"));
     const QString logShown = QDir::toNativeSeparators(QDir::cleanPath(logPath));
     // One run at a time writes into an output folder: a second one would mix its log and
     // documents with the first's. Taken before anything there is touched, held to the end.
     platform::FolderLock outLock;
-    if (outLock.take(paths.out.dir) == platform::FolderLock::Taking::Busy) {
+    const platform::FolderLock::Taking locking = outLock.take(paths.out.dir);
+    if (locking == platform::FolderLock::Taking::Busy) {
         print(stderr, QStringLiteral("bom2eskd: another run is writing into %1; this run stops "
                                      "and changes nothing there\n")
                           .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir))));
         return 1;
     }
+    // What runs ended by a crash or a kill left: with the lock held, no other run's.
+    const int stale = locking == platform::FolderLock::Taking::Taken
+                          ? files::removeStaleTemporaries(paths.out.dir)
+                          : 0;
+    // The log is written to a temporary file and put in place at the end, so that the earlier
+    // log stays until this one is whole. Only a regular file (or a link, which is replaced, not
+    // followed) is replaced by it. Unbuffered: each line's write reaches the system at once, and
+    // a failed one shows.
+    const QFileInfo logPlace(logPath);
     QFile logFile;
-    QString whyNoLog;
-    // Unbuffered: each line's write reaches the system at once, and a failed one shows.
-    if (QFileInfo(logPath).isDir() || !platform::openLogFile(logFile, logPath, whyNoLog)) {
+    if (logPlace.isDir() || (logPlace.exists() && !logPlace.isSymLink() && !logPlace.isFile()) ||
+        !files::openTemporary(logFile, paths.out.dir, QIODevice::Text)) {
         print(stdout, QStringLiteral("ERROR: Error creating log file;\n"));
         QString why;
         if (!QFileInfo(paths.out.dir).isDir())
@@ -591,13 +640,14 @@ int runProject(const RunOptions& options) {
                                 : QStringLiteral(
                                       "the folder \"out\" beside the project file's folder must "
                                       "exist");
-        else if (QFileInfo(logPath).isDir())
+        else if (logPlace.isDir())
             why = QStringLiteral("a folder stands in its place");
-        else if (QFileInfo::exists(logPath) && !QFileInfo(logPath).isFile())
+        else if (logPlace.exists() && !logPlace.isSymLink() && !logPlace.isFile())
             why = QStringLiteral("something that is not a regular file stands in its place");
         else
             why = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)), whyNoLog);
+                      .arg(QDir::toNativeSeparators(QDir::cleanPath(paths.out.dir)),
+                           logFile.errorString());
         print(stderr,
               QStringLiteral("bom2eskd: cannot create the run log %1: %2\n").arg(logShown, why));
         return 1;
@@ -626,6 +676,9 @@ int runProject(const RunOptions& options) {
             print(stderr, QStringLiteral("bom2eskd: ") + text + QLatin1Char('\n'));
     });
     StageClock clock(options.stageTimes, logFile);
+    if (stale > 0)
+        log.line(QString::fromUtf8("Удалены временные файлы, оставшиеся от прерванной работы: %1;")
+                     .arg(stale));
     PartsListOptions partsList;
     partsList.mergeRanges = !options.separateRows;
     const QStringList standardPrefixes = options.standardsSet
@@ -638,21 +691,55 @@ int runProject(const RunOptions& options) {
     try {
         stages = runStages(log, paths, options.pdf, partsList, standardPrefixes, clock);
     } catch (const std::bad_alloc&) {
+        log.abandonPlaces();  // what would fill them has unwound
         log.error(QString::fromUtf8("Не хватает памяти; работа прервана;"));
     } catch (const std::exception& failure) {
+        log.abandonPlaces();
         log.error(
             QString::fromUtf8("Работа прервана: %1;").arg(QString::fromLocal8Bit(failure.what())));
     }
-    const bool reachedDocuments = stages.reachedDocuments;
-    const bool failed = !stages.complete;
+    // The places a run that ended early kept in the log are given up before its last lines.
+    log.abandonPlaces();
+    // An interrupt that came before the outputs were being put in place replaced none of them;
+    // one that came while they were waited until every one was.
+    const int interrupt = platform::interruption();
+    const bool interrupted = interrupt != 0 && !stages.committing;
+    if (interrupted)
+        log.error(QString::fromUtf8("Работа прервана сигналом %1; ни один документ не заменён, "
+                                    "прежние остались как были;")
+                      .arg(QLatin1String(platform::signalName(interrupt))));
+    else if (interrupt != 0)
+        log.line(QString::fromUtf8("Сигнал %1 пришёл, когда документы уже заменялись: замена "
+                                   "доведена до конца;")
+                     .arg(QLatin1String(platform::signalName(interrupt))));
+    const bool reachedDocuments = stages.reachedDocuments && !interrupted;
+    const bool failed = !stages.complete && !interrupted;
     logStream.flush();
     bool logWhole = log.healthy();
+    // The log replaces the earlier one, also that of an interrupted run, which says that the
+    // documents are still the earlier ones; synced first, so that it is whole on the disk
+    // before the earlier one goes.
+    if (!platform::syncFile(logFile))
+        logWhole = false;
     logFile.close();
     logWhole = logWhole && logFile.error() == QFileDevice::NoError;
+    if (logPlace.exists() && !logPlace.isSymLink())
+        QFile::setPermissions(logFile.fileName(), logPlace.permissions());
+    if (!platform::replaceFile(logFile.fileName(), logPath)) {
+        QFile::remove(logFile.fileName());
+        print(stderr, QStringLiteral("bom2eskd: the run log %1 could not be put in place; the "
+                                     "earlier one stays\n")
+                          .arg(logShown));
+        return interrupted ? 128 + interrupt : 2;
+    }
 
     if (!options.quiet) {
         const QString outDir = QDir::cleanPath(paths.out.dir);
-        if (reachedDocuments)
+        if (interrupted)
+            print(stdout, QStringLiteral("bom2eskd: the run was interrupted (%1); no document "
+                                         "was replaced\n")
+                              .arg(QLatin1String(platform::signalName(interrupt))));
+        else if (reachedDocuments)
             print(stdout, QStringLiteral("bom2eskd: documents in %1\n")
                               .arg(QDir::toNativeSeparators(outDir)));
         else
@@ -669,6 +756,10 @@ int runProject(const RunOptions& options) {
                           .arg(logShown));
     if (!logWhole)
         print(stderr, incompleteLogNotice(logPath, logShown));
+    // As a shell reports a program ended by the signal: 128 + its number (130 for SIGINT, 143
+    // for SIGTERM).
+    if (interrupted)
+        return 128 + interrupt;
     return failed || !logWhole ? 2 : 0;
 }
 
@@ -679,6 +770,7 @@ int runDriver(const QStringList& arguments) {
     // The environment is read here once, like the command line.
     commandLine.options.failingSuffix = qEnvironmentVariable("BOM2ESKD_FAIL_WRITE");
     commandLine.options.stageTimes = qEnvironmentVariableIsSet("BOM2ESKD_STAGE_TIMES");
+    commandLine.options.renamePause = qEnvironmentVariableIntValue("BOM2ESKD_RENAME_PAUSE");
     switch (commandLine.action) {
         case CommandLine::Action::Help:
             print(stdout, QString::fromLatin1(kUsageLine) + QString::fromUtf8(kHelp));

@@ -19,6 +19,10 @@ struct RunOptions {
     /// Test-only fault injection, from the environment variable BOM2ESKD_FAIL_WRITE: the
     /// commit of every output whose path ends with it fails (see files::CommitBatch).
     QString failingSuffix;
+    /// Test-only, from the environment variable BOM2ESKD_RENAME_PAUSE: so many milliseconds
+    /// pass after each output is put in place at the end of the run (see
+    /// files::CommitBatch::pauseBetweenRenames()).
+    int renamePause = 0;
     /// Measuring aid, from the environment variable BOM2ESKD_STAGE_TIMES: each stage's wall
     /// time is printed to standard error.
     bool stageTimes = false;
@@ -44,8 +48,10 @@ struct RunOptions {
 };
 
 /// Runs the program on its decoded arguments (without the program name) and returns the
-/// exit status: 0 all documents written, 1 wrong arguments or no run log, 2 a document
-/// missing or incomplete. Makes the run's application object unless the process has one.
+/// exit status: 0 all documents written, 1 wrong arguments, no run log or another run writing
+/// into the output folder, 2 a document missing or incomplete, 128 + the signal's number (130
+/// SIGINT, 143 SIGTERM) interrupted, no document replaced. Makes the run's application object
+/// unless the process has one.
 int runDriver(const QStringList& arguments);
 
 }  // namespace bom2eskd

@@ -368,12 +368,12 @@ TEST_F(RealFault, OnAFullFileSystemEveryOutputIsKeptOrWhole) {
     GTEST_SKIP() << "the full-file-system test mounts a Linux tmpfs over out/";
 #else
     ASSERT_NO_FATAL_FAILURE(prepare());
-    // Free space left beside the earlier run's files. The earlier log, where there is one, is
-    // emptied when the run opens it, which gives its pages back to the log.
+    // Free space left beside the earlier run's files. The earlier log, where there is one,
+    // stays until the new one, written beside it, replaces it at the end of the run.
     const FullDisk cases[] = {
         {"no room at all, not even for the log's first line", 0, false, true},
         {"room for the beginning of the log only", 8192, false, true},
-        {"nothing free beyond the earlier log's pages", 0, true, false},
+        {"no room at all beside the earlier log", 0, true, true},
         {"one page free", 4096, true, false},
         {"three pages free", 12288, true, false},
     };

@@ -96,13 +96,22 @@ TEST_F(SharedFolder, ASecondRunAtTheSameTimeStopsAndChangesNothing) {
 #ifndef Q_OS_UNIX
     GTEST_SKIP() << "the first run is held still here with Unix signals";
 #else
-    // A first run, held still (SIGSTOP) as soon as its log appears: it holds the output folder.
-    // A project large enough that it is still running then (one resistor on many lines).
+    // A first run, held still (SIGSTOP) as soon as its log is begun (a temporary file, put in
+    // place at the end): it holds the output folder, and the second run must leave its
+    // temporary files alone. A project large enough that it is still running then (one
+    // resistor on many lines).
     QString report;
     for (int i = 1; i <= 100000; ++i)
         report += u("\"R%1\"@\"1\"@\"\\Р1-12-0,125-10 кОм\\ТУ\"\n").arg(i);
     folder_.writeProject(u(kProject), {{"top.bom", report}, {"sub.bom", u(kSubReport)}});
     const QString log = outFile("Tavrin_utf8.log");
+    const auto begun = [&] {
+        for (const QString& name : QDir(folder_.out()).entryList(QDir::Files)) {
+            if (files::isTemporaryName(name))
+                return true;
+        }
+        return false;
+    };
     const auto startHeld = [&](QProcess& first) {
         QFile::remove(log);
         first.setWorkingDirectory(folder_.path(QStringLiteral("run")));
@@ -111,7 +120,7 @@ TEST_F(SharedFolder, ASecondRunAtTheSameTimeStopsAndChangesNothing) {
             return false;
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(log)) {
+        while (!begun()) {
             if (first.state() != QProcess::Running || waited.elapsed() > 60000)
                 return false;
             QThread::usleep(100);
@@ -122,6 +131,7 @@ TEST_F(SharedFolder, ASecondRunAtTheSameTimeStopsAndChangesNothing) {
     QProcess first;
     ASSERT_TRUE(startHeld(first)) << "the first run ended before it could be held";
     const QMap<QString, QByteArray> held = folder_.outFiles();
+    ASSERT_TRUE(begun());
     const RunResult second = folder_.run();
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(second.standardError,
