@@ -54,6 +54,9 @@ QString subReport(bool extra) {
 
 using Files = QMap<QString, QByteArray>;
 
+#ifdef Q_OS_UNIX
+// Helpers of the tests, which interrupt runs with POSIX signals.
+
 /// The temporary files of the program in a list of out/'s files.
 QStringList temporaries(const Files& files) {
     QStringList names;
@@ -79,6 +82,7 @@ QStringList logLinesOf(const QByteArray& log) {
         lines.removeLast();
     return lines;
 }
+#endif
 
 class Interrupts : public ::testing::Test {
   protected:
@@ -138,7 +142,11 @@ class Interrupts : public ::testing::Test {
                 return false;
             QThread::usleep(200);
         }
+#ifdef Q_OS_UNIX
         return !hold || ::kill(static_cast<pid_t>(run.processId()), SIGSTOP) == 0;
+#else
+        return !hold;
+#endif
     }
 
     int temporaryCount() const {
